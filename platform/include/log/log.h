@@ -1,0 +1,3 @@
+#pragma once
+// Host stand-in for liblog.
+#include <android/log.h>
