@@ -1,0 +1,5 @@
+#include "hal/halBase.h"
+
+halBase::halBase(interfaceConf* conf) : conf(conf) {}
+
+halBase::~halBase() {}
