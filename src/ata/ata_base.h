@@ -1,0 +1,68 @@
+#pragma once
+// The AT handler framework: a table maps a command word to an ATHandler, and
+// dealCmds finds the entry that serves a message, checks build mode and
+// argument count, runs it and leaves its answer in the message.
+//
+// A derived table files its words in its constructor, one line per word:
+//   addCmd("VERSION", 0, [](ATParameter& p) { ...; return true; });
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "ata/ata_msg.h"
+
+class factoryInterfaceUtils;
+class bspFactoryComm;
+
+// Builds that serve an entry. A build is a factory build when
+// "ro.factory_mode" | "ro.vendor.vl_factory_mode" equals 1.
+enum SupportVersion : int32_t {
+  kFactory = 0,     // factory builds only
+  kNonFactory = 1,  // other builds only
+  kAlways = 2,      // every build
+};
+
+// What a handler gets: the arguments, the message text as it came, and the
+// answer it writes.
+struct ATParameter {
+  std::vector<std::string> params;
+  std::string cmdText;
+  std::string rtMsg;
+};
+
+struct ATHandler {
+  ATHandler(int paramNum, std::function<bool(ATParameter&)> handler);
+
+  SupportVersion version;                    // kAlways from the constructor
+  std::function<bool(ATParameter&)> handler; // true means pass
+  int32_t paramNum;                          // 0 or less: no check
+};
+
+// Dispatch on a whole AT line ("AT+NAME=a,b"): a word matches anywhere in the
+// line and paramNum is the exact count of arguments behind "=". The base of
+// customer tables.
+class ata_base {
+ public:
+  ata_base();
+  virtual ~ata_base();
+
+  virtual bool dealCmds(ata_msg_t* msg);
+  // True when key is empty or occurs in text (case-sensitive).
+  virtual bool findCmd(std::string text, std::string key);
+
+  static bool checkVersion(SupportVersion v);
+
+  // Files one word; a word filed again replaces its entry.
+  void addCmd(const std::string& word, int paramNum, std::function<bool(ATParameter&)> handler);
+
+  std::unordered_map<std::string, ATHandler*> cmdMap;  // owned entries
+  factoryInterfaceUtils* utils;                        // owned
+  bspFactoryComm* facade;  // the facade instance when the table was built; not owned
+
+ protected:
+  // The first entry in map order whose word matches and whose build mode is
+  // served; nullptr when none.
+  ATHandler* findEntry(const std::string& text);
+};
