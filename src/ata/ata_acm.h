@@ -1,0 +1,85 @@
+#pragma once
+// The USB serial gadget port: the free functions that wait for the gadget,
+// open, configure, read and write the port, and the reader thread ata_acm,
+// which reads one chunk per pass and hands AT lines to detached line workers
+// and binary custom-NV frames to a frame worker it waits for.
+#include <utils/Thread.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+class ataFactoryComm;
+
+// True when the gadget is configured; a device without the state node
+// counts as configured.
+bool is_usb_state_plugin();
+// Opens and configures the port (115200, raw); the descriptor or -1.
+int open_usb(const char* path);
+int open_usb();  // "/dev/ttyGS0"
+// Raw 8N1 settings with hardware flow control at a speed index 0..8.
+void initTermIO(int fd, int speedIndex);
+// One read of at most size bytes into a zero-filled buf: the count, 0 for no
+// data, -1 on a failed read or when the gadget went away meanwhile.
+int read_a_line(int fd, char* buf, unsigned int size);
+// One write of all bytes (NUL bytes included); -1 for the descriptor -1.
+int write_chars(int fd, const std::string& text);
+int write_chars(int fd, const char* buf, unsigned int count);
+// Opens "/dev/ttyGS<port-1>" (port 1..4) with the given line settings.
+int open_usb_port(int port, int speed, int bits, char parity, int stop);
+int set_baudrate_length_parity_stopbits(int fd, unsigned int speed, int bits, char parity,
+                                        int stop);
+
+// The reader thread; the constructor starts it.
+class ata_acm : public android::Thread {
+ public:
+  // Size of the reader's chunk buffer and of a frame worker's block.
+  static constexpr unsigned int kBufferSize = 8192;
+
+  explicit ata_acm(ataFactoryComm* comm);
+  ~ata_acm() override;
+
+  // Asks the reader to stop after the pass in progress; a pass blocked in
+  // its read is woken. Does not wait.
+  void requestExit() override;
+  void closeCom();
+
+  // Writes to whatever port is open at the time of the call; dropped (-1)
+  // while the port is closed. Safe against a concurrent close.
+  int writePort(const char* buf, unsigned int count);
+
+ private:
+  // One AT line and the state of its continuation; each line has its own,
+  // shared by the reader (which may append a continuation) and its worker.
+  struct at_line {
+    std::string text;
+    bool lineComplete = false;
+    bool taken = false;  // the worker has copied the text
+  };
+  // The open port, shared with workers writing a reply, so a close never
+  // lets a reply go to a reused descriptor: the last holder closes it.
+  struct open_port;
+
+  bool threadLoop() override;
+  void handleChunk(const char* buf, int count);
+  void startLineWorker(const std::shared_ptr<at_line>& line);
+  void runFrame(const char* buf, int count);
+  // False when the exit was requested while waiting for the port.
+  bool waitReadable(int fd);
+
+  static void* ata_acm_atWorker(void* arg);
+  static void* ata_acm_hexWorker(void* arg);
+  void answerLine(const std::shared_ptr<at_line>& line);
+
+  ataFactoryComm* hub;  // not owned; its acm_port and ata_callback
+  std::mutex lineLock;  // guards pendingLine and every at_line
+  std::shared_ptr<at_line> pendingLine;  // the line waiting for a continuation
+  std::mutex portLock;                   // guards port
+  std::shared_ptr<open_port> port;
+  std::atomic<int> portFd{-1};
+  std::atomic<bool> exitFlag{false};
+  int32_t openRetries = 0;
+  int wakeFd = -1;  // eventfd signalled by requestExit
+};
