@@ -148,6 +148,14 @@ TEST_F(ModuleLoader, LoadsOnceAndUnloadsOnlyWhatIsLoaded) {
   unloadLib(&module);
 }
 
+TEST_F(ModuleLoader, FoundLibraryThatFailsToLoadIsReported) {
+  sim_root::writeNode(std::string(kVendor) + kName, "not a shared object\n");
+  velqari_hal_module_t* module = nullptr;
+  __loadLib(&module, kName);
+  EXPECT_EQ(module, nullptr);
+  EXPECT_TRUE(sim_log::containsPart("__loadLib(): load lib /vendor/lib64/libvq_test_module.so error."));
+}
+
 TEST_F(ModuleLoader, CandidatePathMustFitItsBuffer) {
   // "/system/lib64/" is 14 characters: 49 more make 63, 50 would be cut.
   const std::string fits = std::string(46, 'f') + ".so";
