@@ -21,8 +21,6 @@ class ata_query : public ata_comm_base {
   bool hwinfo(ATParameter& p);
 
  private:
-  void addBasicWords();
-  void addItemWords();
   std::string checkDevices();
 
   // One text per "checkdeviceinfo" key; a key missing from a report keeps
