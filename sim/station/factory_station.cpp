@@ -1,0 +1,235 @@
+// factory-station: the test station's side of one exchange with the
+// simulated phone.
+//
+//   factory-station at PORT LINE       sends LINE and "\r\n" on the serial
+//                                      port, prints the reply with \r, \n
+//                                      and other control bytes escaped
+//   factory-station diag SOCKET HEX    sends one raw diag packet, prints the
+//                                      reply packet as hex
+//
+// Options before the command: --timeout SECONDS (first reply byte, default
+// 5). Exit status 0 when a reply came, 1 when none did, 2 on a usage or
+// system error.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The phone answers a line whole; a pause this long ends the reply.
+constexpr int kQuietMs = 400;
+
+void usage() {
+  fprintf(stderr,
+          "usage: factory-station [--timeout SECONDS] at PORT LINE\n"
+          "       factory-station [--timeout SECONDS] diag SOCKET HEX\n");
+}
+
+long nowMs() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
+}
+
+bool writeAll(int fd, const char* data, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = write(fd, data + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Waits up to ms for fd to become readable; false on time-out.
+bool waitReadable(int fd, int ms) {
+  struct pollfd p = {fd, POLLIN, 0};
+  long end = nowMs() + ms;
+  for (;;) {
+    long left = end - nowMs();
+    if (left < 0) left = 0;
+    int n = poll(&p, 1, static_cast<int>(left));
+    if (n > 0) return true;
+    if (n == 0) return false;
+    if (errno != EINTR) return false;
+  }
+}
+
+std::string escaped(const std::string& bytes) {
+  std::string out;
+  char hex[8];
+  for (unsigned char c : bytes) {
+    if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\\') {
+      out += "\\\\";
+    } else if (c < 0x20 || c >= 0x7f) {
+      snprintf(hex, sizeof(hex), "\\x%02x", c);
+      out += hex;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Hex digits in pairs; blanks, colons and a leading "0x" of a pair are allowed.
+bool parseHex(const std::string& text, std::vector<unsigned char>* out) {
+  int high = -1;
+  for (size_t i = 0; i < text.size(); i++) {
+    char c = text[i];
+    if (c == ' ' || c == ':' || c == '\t' || c == ',') {
+      if (high >= 0) return false;
+      continue;
+    }
+    if (high < 0 && c == '0' && i + 1 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+      i++;
+      continue;
+    }
+    int v = hexValue(c);
+    if (v < 0) return false;
+    if (high < 0) {
+      high = v;
+    } else {
+      out->push_back(static_cast<unsigned char>(high * 16 + v));
+      high = -1;
+    }
+  }
+  return high < 0 && !out->empty();
+}
+
+int runAt(const char* port, const std::string& line, int timeoutMs) {
+  int fd = open(port, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    fprintf(stderr, "factory-station: open %s: %s\n", port, strerror(errno));
+    return 2;
+  }
+  struct termios tio;
+  if (tcgetattr(fd, &tio) == 0) {
+    cfmakeraw(&tio);
+    cfsetispeed(&tio, B115200);
+    cfsetospeed(&tio, B115200);
+    tcsetattr(fd, TCSANOW, &tio);
+  }
+  tcflush(fd, TCIFLUSH);  // nothing that came before this exchange
+  std::string out = line + "\r\n";
+  if (!writeAll(fd, out.data(), out.size())) {
+    fprintf(stderr, "factory-station: write %s: %s\n", port, strerror(errno));
+    close(fd);
+    return 2;
+  }
+  std::string reply;
+  int wait = timeoutMs;
+  char buf[4096];
+  while (waitReadable(fd, wait)) {
+    ssize_t n = read(fd, buf, sizeof(buf));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    reply.append(buf, static_cast<size_t>(n));
+    wait = kQuietMs;
+  }
+  close(fd);
+  if (reply.empty()) {
+    fprintf(stderr, "factory-station: no reply\n");
+    return 1;
+  }
+  printf("%s\n", escaped(reply).c_str());
+  return 0;
+}
+
+int runDiag(const char* path, const std::string& hex, int timeoutMs) {
+  std::vector<unsigned char> request;
+  if (!parseHex(hex, &request)) {
+    fprintf(stderr, "factory-station: not a hex packet: %s\n", hex.c_str());
+    return 2;
+  }
+  struct sockaddr_un addr;
+  memset(&addr, 0, sizeof(addr));
+  addr.sun_family = AF_UNIX;
+  if (strlen(path) >= sizeof(addr.sun_path)) {
+    fprintf(stderr, "factory-station: socket path too long\n");
+    return 2;
+  }
+  strncpy(addr.sun_path, path, sizeof(addr.sun_path) - 1);
+  int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+  if (fd < 0 || connect(fd, reinterpret_cast<struct sockaddr*>(&addr), sizeof(addr)) != 0) {
+    fprintf(stderr, "factory-station: connect %s: %s\n", path, strerror(errno));
+    if (fd >= 0) close(fd);
+    return 2;
+  }
+  ssize_t sent;
+  do {
+    sent = send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+  } while (sent < 0 && errno == EINTR);
+  if (sent < 0) {
+    fprintf(stderr, "factory-station: send: %s\n", strerror(errno));
+    close(fd);
+    return 2;
+  }
+  std::vector<unsigned char> reply(65536);
+  ssize_t n = -1;
+  if (waitReadable(fd, timeoutMs)) {
+    do {
+      n = recv(fd, reply.data(), reply.size(), 0);
+    } while (n < 0 && errno == EINTR);
+  }
+  close(fd);
+  if (n <= 0) {
+    fprintf(stderr, "factory-station: no reply\n");
+    return 1;
+  }
+  for (ssize_t i = 0; i < n; i++) printf("%s%02x", i == 0 ? "" : " ", reply[i]);
+  printf("\n");
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int timeoutMs = 5000;
+  int i = 1;
+  while (i < argc && strncmp(argv[i], "--", 2) == 0) {
+    if (strcmp(argv[i], "--timeout") == 0 && i + 1 < argc) {
+      char* end = nullptr;
+      long s = strtol(argv[i + 1], &end, 10);
+      if (end == argv[i + 1] || *end != '\0' || s < 1 || s > 3600) {
+        usage();
+        return 2;
+      }
+      timeoutMs = static_cast<int>(s * 1000);
+      i += 2;
+    } else {
+      usage();
+      return 2;
+    }
+  }
+  if (argc - i != 3) {
+    usage();
+    return 2;
+  }
+  if (strcmp(argv[i], "at") == 0) return runAt(argv[i + 1], argv[i + 2], timeoutMs);
+  if (strcmp(argv[i], "diag") == 0) return runDiag(argv[i + 1], argv[i + 2], timeoutMs);
+  usage();
+  return 2;
+}
