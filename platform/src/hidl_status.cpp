@@ -80,3 +80,15 @@ void hidl_abort(const char* what, const std::string& description) {
 }  // namespace details
 }  // namespace hardware
 }  // namespace android
+
+namespace android {
+namespace hardware {
+
+void hidl_size_abort(size_t size) {
+  __android_log_print(ANDROID_LOG_FATAL, "HidlSupport", "size %zu does not fit an interface buffer",
+                      size);
+  abort();
+}
+
+}  // namespace hardware
+}  // namespace android

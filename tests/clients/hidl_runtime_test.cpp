@@ -7,6 +7,8 @@
 #include <utils/RefBase.h>
 #include <utils/Thread.h>
 
+#include <string.h>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -145,11 +147,40 @@ TEST(ThreadTest, RunningThreadKeepsItselfAlive) {
   EXPECT_EQ(Looper::destroyed, 1);
 }
 
+struct AllZero {
+  hidl_string s;
+  hidl_vec<uint8_t> v;
+};
+
 TEST(HidlStringTest, KeepsEveryByte) {
   std::string bytes("ab\0cd", 5);
   hidl_string s(bytes);
   EXPECT_EQ(s.size(), 5u);
   EXPECT_EQ(static_cast<std::string>(s), bytes);
+}
+
+TEST(HidlVecTest, CopiesOwnTheirElementsAndExternalVectorsDoNot) {
+  uint8_t bytes[3] = {1, 2, 3};
+  hidl_vec<uint8_t> external;
+  external.setToExternal(bytes, 3);
+  bytes[0] = 9;
+  EXPECT_EQ(external[0], 9);  // refers to the caller's bytes
+
+  hidl_vec<uint8_t> copy = external;
+  bytes[1] = 8;
+  EXPECT_EQ(copy[1], 2);
+  copy.resize(5);
+  EXPECT_EQ(std::vector<uint8_t>(copy), (std::vector<uint8_t>{9, 2, 3, 0, 0}));
+
+  hidl_vec<uint8_t> moved = std::move(copy);
+  EXPECT_EQ(moved.size(), 5u);
+  EXPECT_EQ(copy.size(), 0u);
+
+  AllZero zero;
+  memset(static_cast<void*>(&zero), 0, sizeof(zero));
+  EXPECT_EQ(zero.s.size(), 0u);
+  EXPECT_STREQ(zero.s.c_str(), "");
+  EXPECT_EQ(zero.v.size(), 0u);
 }
 
 TEST(HidlRegistryTest, LookupsAreCountedAndFindTheRegisteredService) {
