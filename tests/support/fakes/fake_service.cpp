@@ -1,0 +1,51 @@
+// Recording and argument texts of the fake services.
+#include "support/fakes/fake_service.h"
+
+namespace fakes {
+
+std::string argText(int32_t v) { return std::to_string(v); }
+std::string argText(uint8_t v) { return std::to_string(v); }
+std::string argText(bool v) { return v ? "true" : "false"; }
+std::string argText(const hidl_string& v) { return v; }
+
+std::string argText(const hidl_vec<uint8_t>& v) {
+  std::string text;
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (i > 0) text += ',';
+    text += std::to_string(v[i]);
+  }
+  return text;
+}
+
+std::string argText(const ::interfaces::factoryInterface::V1_0::QEN_CALI_FLAG& v) {
+  const bool* flags = &v.cali_gsm;
+  std::string text;
+  for (int i = 0; i < 16; ++i) text += flags[i] ? '1' : '0';
+  return text;
+}
+
+std::vector<Call> Recorder::calls() const {
+  std::lock_guard<std::mutex> guard(mLock);
+  return mCalls;
+}
+
+std::vector<Call> Recorder::callsAt(int position) const {
+  std::lock_guard<std::mutex> guard(mLock);
+  std::vector<Call> found;
+  for (const Call& c : mCalls) {
+    if (c.position == position) found.push_back(c);
+  }
+  return found;
+}
+
+void Recorder::clearCalls() {
+  std::lock_guard<std::mutex> guard(mLock);
+  mCalls.clear();
+}
+
+Answer& Recorder::answer(int position) {
+  std::lock_guard<std::mutex> guard(mLock);
+  return mAnswers[position];
+}
+
+}  // namespace fakes
