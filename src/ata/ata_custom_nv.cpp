@@ -1,0 +1,102 @@
+// Binary custom-NV frames, answered through the custom-NV client.
+#include "ata/ata_custom_nv.h"
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "ata/ataFactoryComm.h"
+#include "utils/customNvUtils.h"
+#include "utils/mmi_log.h"
+
+namespace {
+
+const unsigned char kHeader[4] = {0x4B, 0x0B, 0xFD, 0x00};
+const unsigned char kTrailer[3] = {0x0A, 0x0D, 0x7E};
+
+// The buffer the serial frame worker answers in.
+constexpr int kFrameBuffer = 8192;
+// Header, op, nv_type, id, offset, size and trailer.
+constexpr int kMinFrame = 17;
+// Header, status, the byte after the data, trailer.
+constexpr int kReadFraming = 9;
+
+#define FRAME_LOG(level, fmt, ...) \
+  mmi_log_print(level, __LINE__, __FILE__, "hex_cmd_opt_custom_nv", fmt, ##__VA_ARGS__)
+
+uint16_t u16At(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t u32At(const unsigned char* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// A reply without data: header, status, (for a read, the zero byte after
+// the data,) trailer. The caller checked that it fits.
+int statusReply(unsigned char* f, int length, bool readOp, bool ok) {
+  const int at = readOp ? 6 : 5;
+  const int reply = at + 3;
+  memset(f, 0, static_cast<size_t>(length > reply ? length : reply));
+  memcpy(f, kHeader, sizeof(kHeader));
+  f[4] = ok ? 0 : 1;
+  memcpy(f + at, kTrailer, sizeof(kTrailer));
+  return reply;
+}
+
+}  // namespace
+
+bool is_custom_nv_frame(const char* buf, int count) {
+  return buf != nullptr && count >= 4 && memcmp(buf, kHeader, sizeof(kHeader)) == 0;
+}
+
+int hex_cmd_opt_custom_nv(char* frame, int length, int capacity) {
+  if (frame == nullptr || length < 3 || capacity < length) return 0;
+  auto* f = reinterpret_cast<unsigned char*>(frame);
+  if (memcmp(f + length - 3, kTrailer, sizeof(kTrailer)) != 0) return 0;
+  if (length < 5) return 0;  // no op byte
+
+  const unsigned char op = f[4];
+  if (op == 0 || op == 1) {
+    if (length < kMinFrame) {
+      // Too short for its fields: refused without reaching the service.
+      if (capacity < kReadFraming) return 0;
+      return statusReply(f, length, op == 0, false);
+    }
+    const int nvType = f[5];
+    const int id = u16At(f + 6);
+    const int offset = static_cast<int>(u32At(f + 8));
+    if (op == 0) {
+      int size = u16At(f + 12);
+      const int room = capacity - kReadFraming;
+      if (size > room) size = room;
+      std::vector<uint8_t> data;
+      bool ok = oemUtils.get_customnv_data(nvType, id, offset, size, data);
+      if (data.size() > static_cast<size_t>(room)) data.resize(static_cast<size_t>(room));
+      const int got = static_cast<int>(data.size());
+      memset(f, 0, static_cast<size_t>(length));
+      if (got > 0) memcpy(f + 5, data.data(), data.size());
+      memcpy(f, kHeader, sizeof(kHeader));
+      f[4] = ok ? 0 : 1;
+      f[got + 5] = 0;
+      memcpy(f + got + 6, kTrailer, sizeof(kTrailer));
+      return got + kReadFraming;
+    }
+    std::vector<uint8_t> payload;
+    for (int i = 14; i < length - 3; i++) {
+      FRAME_LOG(3, "data[%d] = %d", i - 14, f[i]);
+      payload.push_back(f[i]);
+    }
+    memset(f, 0, static_cast<size_t>(length));
+    bool ok = oemUtils.set_customnv_data(nvType, id, offset, payload);
+    return statusReply(f, length, false, ok);
+  }
+
+  // Unknown op: echoed with one more trailer, when that fits.
+  if (length > capacity - 3) return 0;
+  memcpy(f, kHeader, sizeof(kHeader));
+  memcpy(f + length, kTrailer, sizeof(kTrailer));
+  return length + 3;
+}
+
+int ataFactoryComm::hex_cmd_opt_custom_nv(char* frame, int length) {
+  return ::hex_cmd_opt_custom_nv(frame, length, kFrameBuffer);
+}
