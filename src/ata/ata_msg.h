@@ -24,7 +24,7 @@ struct ata_msg_t {
   uint32_t dataLen = 0;
   // Owner of the copy of a client's answer data that `data` then points to;
   // shared so that copies of the message keep it readable.
-  std::shared_ptr<const std::vector<uint8_t>> answerData;
+  std::shared_ptr<std::vector<uint8_t>> answerData;
 };
 
 // Load-time texts of the AT service (defined with the hub's globals).
