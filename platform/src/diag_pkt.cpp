@@ -1,0 +1,201 @@
+// Diag library stand-in, packet side: dispatch tables, reply buffers and the
+// station's inject control. Each request runs on a thread of its own, so
+// handlers of different rows may run at the same time, as on the phone.
+#include <diagpkt.h>
+#include <log/log.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "control/diag_control.h"
+
+namespace {
+
+constexpr const char* kTag = "Diag_Lib";
+constexpr size_t kMaxPacket = 65535;
+
+struct Row {
+  uint16_t subsys;
+  uint16_t first;
+  uint16_t last;
+  diagpkt_handler_fn handler;
+};
+
+// Never destroyed: detached request threads may outlive main().
+struct PktState {
+  std::mutex mu;
+  std::vector<Row> rows;
+  std::unordered_map<void*, size_t> buffers;  // reply buffers not yet sent
+  int failAllocs = 0;
+};
+
+PktState& state() {
+  static PktState* s = new PktState;
+  return *s;
+}
+
+// Buffers allocated by the handler running on this thread; those it does
+// not return are released when it returns.
+thread_local std::vector<void*>* tAllocs = nullptr;
+
+void* allocBuffer(size_t length) {
+  void* p = calloc(1, length);
+  if (p == nullptr) return nullptr;
+  PktState& s = state();
+  {
+    std::lock_guard<std::mutex> lock(s.mu);
+    s.buffers[p] = length;
+  }
+  if (tAllocs != nullptr) tAllocs->push_back(p);
+  return p;
+}
+
+// Takes a buffer back from the handlers; false when the library never
+// handed it out (or it was already taken).
+bool takeBuffer(void* p, sim_diag::Packet* bytes) {
+  size_t length = 0;
+  {
+    PktState& s = state();
+    std::lock_guard<std::mutex> lock(s.mu);
+    auto it = s.buffers.find(p);
+    if (it == s.buffers.end()) return false;
+    length = it->second;
+    s.buffers.erase(it);
+  }
+  if (bytes != nullptr) {
+    const uint8_t* b = static_cast<const uint8_t*>(p);
+    bytes->assign(b, b + length);
+  }
+  free(p);
+  return true;
+}
+
+diagpkt_handler_fn findHandler(const sim_diag::Packet& req) {
+  if (req.size() < 4 || req[0] != DIAG_CMD_SUBSYS) return nullptr;
+  uint16_t code = static_cast<uint16_t>(req[2] | (req[3] << 8));
+  PktState& s = state();
+  std::lock_guard<std::mutex> lock(s.mu);
+  for (const Row& r : s.rows) {
+    if (r.subsys == req[1] && r.first <= code && code <= r.last) return r.handler;
+  }
+  return nullptr;
+}
+
+// Runs the request through the tables; false when the handler gave no reply.
+bool dispatch(const sim_diag::Packet& req, sim_diag::Packet* reply) {
+  diagpkt_handler_fn handler = findHandler(req);
+  if (handler == nullptr) {
+    reply->clear();
+    reply->push_back(DIAG_CMD_BAD_COMMAND);
+    reply->insert(reply->end(), req.begin(), req.end());
+    return true;
+  }
+  // The handler gets a private copy: refusals write into the request.
+  std::vector<uint8_t> copy(req.begin(), req.end());
+  copy.push_back(0);
+  std::vector<void*> allocs;
+  tAllocs = &allocs;
+  void* out = handler(copy.data(), static_cast<uint16_t>(req.size()));
+  tAllocs = nullptr;
+  bool replied = false;
+  if (out != nullptr) {
+    replied = takeBuffer(out, reply);
+    if (!replied) {
+      __android_log_print(ANDROID_LOG_ERROR, kTag,
+                          "handler of 0x%02x%02x returned a packet not allocated here", req[3],
+                          req[2]);
+    }
+  }
+  for (void* p : allocs) takeBuffer(p, nullptr);
+  return replied;
+}
+
+struct Pending {
+  std::mutex mu;
+  std::condition_variable cv;
+  bool done = false;
+  bool replied = false;
+  sim_diag::Packet reply;
+};
+
+}  // namespace
+
+extern "C" void diagpkt_tbl_reg(const diagpkt_table* table) {
+  if (table == nullptr || (table->count > 0 && table->rows == nullptr) ||
+      table->cmd_code != DIAGPKT_SUBSYS_TABLE_CODE) {
+    __android_log_print(ANDROID_LOG_ERROR, kTag, "diagpkt_tbl_reg: table refused");
+    return;
+  }
+  PktState& s = state();
+  std::lock_guard<std::mutex> lock(s.mu);
+  for (uint16_t i = 0; i < table->count; i++) {
+    const diagpkt_table_row& r = table->rows[i];
+    s.rows.push_back({table->subsys_id, r.first_code, r.last_code, r.handler});
+  }
+}
+
+extern "C" void* diagpkt_subsys_alloc(uint16_t subsys_id, uint16_t cmd_code, unsigned int length) {
+  if (length < 4 || length > kMaxPacket) return nullptr;
+  {
+    PktState& s = state();
+    std::lock_guard<std::mutex> lock(s.mu);
+    if (s.failAllocs > 0) {
+      s.failAllocs--;
+      return nullptr;
+    }
+  }
+  uint8_t* p = static_cast<uint8_t*>(allocBuffer(length));
+  if (p == nullptr) return nullptr;
+  p[0] = DIAG_CMD_SUBSYS;
+  p[1] = static_cast<uint8_t>(subsys_id);
+  p[2] = static_cast<uint8_t>(cmd_code & 0xFF);
+  p[3] = static_cast<uint8_t>(cmd_code >> 8);
+  return p;
+}
+
+extern "C" void* diagpkt_err_rsp(uint8_t code, const void* req_pkt, uint16_t req_len) {
+  size_t body = req_pkt != nullptr ? req_len : 0;
+  uint8_t* p = static_cast<uint8_t*>(allocBuffer(1 + body));
+  if (p == nullptr) return nullptr;
+  p[0] = code;
+  if (body > 0) memcpy(p + 1, req_pkt, body);
+  return p;
+}
+
+namespace sim_diag {
+
+Result request(const Packet& req, int timeoutMs) {
+  if (req.size() > kMaxPacket) return {Outcome::kTooLong, {}};
+  auto pending = std::make_shared<Pending>();
+  std::thread([pending, req] {
+    Packet reply;
+    bool replied = dispatch(req, &reply);
+    std::lock_guard<std::mutex> lock(pending->mu);
+    pending->replied = replied;
+    pending->reply.swap(reply);
+    pending->done = true;
+    pending->cv.notify_all();
+  }).detach();
+  std::unique_lock<std::mutex> lock(pending->mu);
+  if (!pending->cv.wait_for(lock, std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs),
+                            [&] { return pending->done; })) {
+    return {Outcome::kTimeout, {}};
+  }
+  if (!pending->replied) return {Outcome::kNoReply, {}};
+  return {Outcome::kReply, pending->reply};
+}
+
+void failNextAlloc(int count) {
+  PktState& s = state();
+  std::lock_guard<std::mutex> lock(s.mu);
+  s.failAllocs = count < 0 ? 0 : count;
+}
+
+}  // namespace sim_diag
