@@ -1,0 +1,29 @@
+#pragma once
+// Handlers of the query table, shared by the files that build and serve it.
+// Each takes the table's factory-interface client and the dispatch argument,
+// writes its answer into rtMsg and returns the verdict the reply rules use.
+#include <optional>
+#include <string>
+
+#include "ata/ata_base.h"
+
+namespace query_words {
+
+// The decimal int at the start of text: white space skipped, an optional
+// sign, the digits up to the first other character ("12abc" is 12). Absent
+// when there are no digits or the value does not fit in an int.
+std::optional<int> leadingInt(const std::string& text);
+
+// Words with an item (params[1]).
+bool mode(factoryInterfaceUtils& u, ATParameter& p);
+bool simIsOk(factoryInterfaceUtils& u, ATParameter& p);
+bool wechatKeyInstall(factoryInterfaceUtils& u, ATParameter& p);
+bool resfile(factoryInterfaceUtils& u, ATParameter& p);
+bool battery(factoryInterfaceUtils& u, ATParameter& p);
+bool mainboard(factoryInterfaceUtils& u, ATParameter& p);
+bool sensor(factoryInterfaceUtils& u, ATParameter& p);
+bool camera(factoryInterfaceUtils& u, ATParameter& p);
+bool smartpa(factoryInterfaceUtils& u, ATParameter& p);
+bool vibCal(factoryInterfaceUtils& u, ATParameter& p);
+
+}  // namespace query_words
