@@ -27,9 +27,9 @@ class FakeCustomNv : public ::interfaces::customNvService::V1_0::ICustomNv, publ
   }
 
   // The stored record of a read position (1, 3, ..., 15) as bytes.
-  std::vector<uint8_t> stored(int readPosition) { return answer(readPosition).bytes; }
+  std::vector<uint8_t> stored(int readPosition) const { return answerBytes(readPosition); }
   template <typename R>
-  R storedRecord(int readPosition) {
+  R storedRecord(int readPosition) const {
     R record;
     std::vector<uint8_t> bytes = stored(readPosition);
     memcpy(&record, bytes.data(), sizeof(record));
@@ -38,7 +38,7 @@ class FakeCustomNv : public ::interfaces::customNvService::V1_0::ICustomNv, publ
   template <typename R>
   void store(int readPosition, const R& record) {
     const uint8_t* p = reinterpret_cast<const uint8_t*>(&record);
-    answer(readPosition).bytes.assign(p, p + sizeof(record));
+    setAnswerBytes(readPosition, std::vector<uint8_t>(p, p + sizeof(record)));
   }
 
   ICUSTOMNV_METHODS(FAKE_SERVICE_METHOD)
@@ -47,7 +47,7 @@ class FakeCustomNv : public ::interfaces::customNvService::V1_0::ICustomNv, publ
  protected:
   // A record write answered true fills the read that follows it.
   void storedBytes(int position, const std::vector<uint8_t>& bytes) override {
-    if (position < 16 && position % 2 == 0) answer(position + 1).bytes = bytes;
+    if (position < 16 && position % 2 == 0) setAnswerBytes(position + 1, bytes);
   }
 
  private:

@@ -20,7 +20,7 @@ class FakeFactoryInterface : public ::interfaces::factoryInterface::V1_0::IFacto
 
  protected:
   void storedBytes(int position, const std::vector<uint8_t>& bytes) override {
-    if (position == kWriteRuninFlag) answer(kReadRuninFlag).bytes = bytes;
+    if (position == kWriteRuninFlag) setAnswerBytes(kReadRuninFlag, bytes);
   }
 };
 

@@ -48,4 +48,15 @@ Answer& Recorder::answer(int position) {
   return mAnswers[position];
 }
 
+void Recorder::setAnswerBytes(int position, const std::vector<uint8_t>& bytes) {
+  std::lock_guard<std::mutex> guard(mLock);
+  mAnswers[position].bytes = bytes;
+}
+
+std::vector<uint8_t> Recorder::answerBytes(int position) const {
+  std::lock_guard<std::mutex> guard(mLock);
+  auto found = mAnswers.find(position);
+  return found == mAnswers.end() ? std::vector<uint8_t>() : found->second.bytes;
+}
+
 }  // namespace fakes

@@ -78,6 +78,9 @@ class Recorder {
   // The scripted answer of a position (a default one until set). Script
   // before the calls start: the reference is not guarded.
   Answer& answer(int position);
+  // Replaces the scripted bytes of a position; safe while calls run.
+  void setAnswerBytes(int position, const std::vector<uint8_t>& bytes);
+  std::vector<uint8_t> answerBytes(int position) const;
 
  protected:
   // Records one call and answers it from the script.

@@ -1,0 +1,40 @@
+#pragma once
+// The handle pattern shared by the service clients: one process-wide strong
+// handle, looked up lazily with one lookup of "default" while it is empty
+// (no retry, no wait), and one death recipient, created on the first lookup
+// and kept, that empties the handle when the service dies. One mutex guards
+// both; callers get a copy of the handle and call through it, so a death
+// notice on a runtime thread never frees the proxy under a call in flight.
+#include <mutex>
+#include <utility>
+
+#include <hidl/Status.h>
+#include <utils/StrongPointer.h>
+
+template <typename I, typename Death>
+class serviceHandle {
+ public:
+  // The held service, after a lookup when none is held; empty when absent.
+  android::sp<I> get() {
+    std::lock_guard<std::mutex> guard(mLock);
+    if (mService != nullptr) return mService;
+    mService = I::tryGetService("default", false);
+    if (mDeath == nullptr) mDeath = new Death;
+    if (mService == nullptr) return nullptr;
+    android::hardware::Return<bool> linked = mService->linkToDeath(mDeath, 0);
+    (void)linked.isOk();  // a failed link only costs the death notice
+    return mService;
+  }
+
+  // The death notice: the next get() looks the service up again.
+  void clear() {
+    android::sp<I> released;
+    std::lock_guard<std::mutex> guard(mLock);
+    released = std::move(mService);
+  }
+
+ private:
+  std::mutex mLock;
+  android::sp<I> mService;
+  android::sp<Death> mDeath;
+};
