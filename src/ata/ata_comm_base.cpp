@@ -1,0 +1,56 @@
+// Dispatch of "WORD,a,b" texts: the form of the library's own tables.
+#include "ata/ata_comm_base.h"
+
+#include <utility>
+
+#include "utils/mmi_log.h"
+#include "utils/string_utils.h"
+
+namespace {
+
+std::string upperAscii(std::string s) {
+  for (char& c : s) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return s;
+}
+
+}  // namespace
+
+ata_comm_base::ata_comm_base() {}
+
+ata_comm_base::~ata_comm_base() {}
+
+bool ata_comm_base::findCmd(std::string text, std::string key) {
+  return upperAscii(std::move(text)) == upperAscii(std::move(key));
+}
+
+bool ata_comm_base::dealCmds(ata_msg_t* msg) {
+  if (msg == nullptr) return false;
+  MMI_LOGI("cmds:%s", msg->msg.c_str());
+  if (msg->msg.empty()) {
+    MMI_LOGE("cmd is empty.");
+    return false;
+  }
+  std::vector<std::string> params = split(msg->msg, ",");
+  MMI_LOGI("pars len:%d", static_cast<int>(params.size()));
+  // Commas alone carry no word: answered like an unknown word.
+  if (params.empty()) return false;
+
+  ATHandler* entry = findEntry(params[0]);
+  if (entry == nullptr) return false;
+  MMI_LOGI("found it.");
+  if (entry->paramNum > 0 && static_cast<int>(params.size()) < entry->paramNum) {
+    MMI_LOGE("AT parameter:%d,req:%d,so error.", static_cast<int>(params.size()),
+             entry->paramNum);
+    return false;
+  }
+  ATParameter param;
+  param.params = std::move(params);
+  param.cmdText = msg->msg;
+  const bool ok = entry->handler ? entry->handler(param) : false;
+  msg->msg = param.rtMsg;
+  MMI_LOGI("rtMsg:%s", msg->msg.c_str());
+  msg->result = ok ? 0 : 1;
+  return true;
+}
