@@ -15,6 +15,7 @@
 #include "ata/ata_query.h"
 #include "ata_qcom/ata_qcom.h"
 #include "conf/interfaceConf.h"
+#include "sec/sec_api.h"
 #include "utils/factoryInterfaceUtils.h"
 #include "utils/mmi_log.h"
 
@@ -26,6 +27,7 @@ android::sp<msgReadyDeath> client_death_recipient;
 namespace {
 
 ataFactoryComm* sHub = nullptr;
+sec_api* sSec = nullptr;
 
 const char kAcmProperty[] = "persist.vendor.factory.disable.acm";
 
@@ -76,6 +78,8 @@ ataFactoryComm::~ataFactoryComm() {
   customerCmds.clear();
   for (auto& entry : bottomCmds) delete entry.second;
   bottomCmds.clear();
+  delete sSec;
+  sSec = nullptr;
   acm.clear();
 }
 
@@ -127,6 +131,11 @@ bool ataFactoryComm::ATA_command_process_comm(ata_msg_t* msg) {
     return false;
   }
   return it->second->dealCmds(msg);
+}
+
+sec_api* ataFactoryComm::getSec() {
+  if (sSec == nullptr) sSec = new sec_api();
+  return sSec;
 }
 
 bool ataFactoryComm::disableAcm(bool disable) {

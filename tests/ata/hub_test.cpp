@@ -7,6 +7,7 @@
 
 #include "ata/ataFactoryComm.h"
 #include "ata/ata_acm.h"
+#include "sec/sec_api.h"
 #include "control/property_control.h"
 #include "log_lines.h"
 #include "support/sim_root.h"
@@ -113,6 +114,17 @@ TEST(HubLifecycle, DestructionWithoutReader) {
   EXPECT_EQ(2u, hub->bottomCmds.size());
   delete hub;
   EXPECT_TRUE(logged("~ataFactoryComm"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HubSec, OneSecObjectPerProcess) {
+  ataFactoryComm* hub = ataFactoryComm::instantiate();
+  sec_api* first = ataFactoryComm::getSec();
+  ASSERT_NE(nullptr, first);
+  EXPECT_EQ(first, hub->getSec());
 }
 
 }  // namespace
