@@ -415,7 +415,8 @@ void ata_acm::handleChunk(const char* buf, int count) {
       writePort(kNotAtReply, sizeof(kNotAtReply) - 1);
     }
   }
-  MMI_LOGI("NOT AT COMMAND:%s", text.c_str());
+  // Logged as the reader's pass, of which this is a step.
+  mmi_log_print(3, __LINE__, __FILE__, "threadLoop", "NOT AT COMMAND:%s", text.c_str());
 }
 
 void ata_acm::startLineWorker(const std::shared_ptr<at_line>& line) {

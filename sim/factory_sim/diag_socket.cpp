@@ -1,0 +1,141 @@
+#include "factory_sim/diag_socket.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+namespace {
+
+struct connection {
+  diag_socket* owner;
+  int fd;
+};
+
+}  // namespace
+
+diag_socket::~diag_socket() {
+  stop();
+  if (listenFd_ >= 0) close(listenFd_);
+  if (!path_.empty()) unlink(path_.c_str());
+  // stopFd_ stays open: detached connection threads still poll it.
+}
+
+bool diag_socket::start(const std::string& path) {
+  struct sockaddr_un addr;
+  memset(&addr, 0, sizeof(addr));
+  addr.sun_family = AF_UNIX;
+  if (path.empty() || path.size() >= sizeof(addr.sun_path)) {
+    error_ = "diag socket path empty or too long: " + path;
+    return false;
+  }
+  memcpy(addr.sun_path, path.data(), path.size());
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0) {
+    if (!S_ISSOCK(st.st_mode)) {
+      error_ = path + " exists and is no socket";
+      return false;
+    }
+    unlink(path.c_str());
+  }
+  listenFd_ = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+  if (listenFd_ < 0 || bind(listenFd_, reinterpret_cast<struct sockaddr*>(&addr), sizeof(addr)) != 0 ||
+      listen(listenFd_, 8) != 0) {
+    error_ = "diag socket " + path + ": " + strerror(errno);
+    return false;
+  }
+  path_ = path;
+  stopFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (stopFd_ < 0) {
+    error_ = std::string("eventfd: ") + strerror(errno);
+    return false;
+  }
+  running_ = pthread_create(&thread_, nullptr, &diag_socket::acceptMain, this) == 0;
+  if (!running_) error_ = "no thread for the diag socket";
+  return running_;
+}
+
+void diag_socket::stop() {
+  if (!running_) return;
+  uint64_t one = 1;
+  ssize_t n;
+  do {
+    n = write(stopFd_, &one, sizeof(one));
+  } while (n < 0 && errno == EINTR);
+  pthread_join(thread_, nullptr);
+  running_ = false;
+}
+
+void* diag_socket::acceptMain(void* self) {
+  static_cast<diag_socket*>(self)->acceptLoop();
+  return nullptr;
+}
+
+void diag_socket::acceptLoop() {
+  for (;;) {
+    struct pollfd fds[2] = {{listenFd_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
+    int n = poll(fds, 2, -1);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (fds[1].revents != 0) return;
+    if ((fds[0].revents & POLLIN) == 0) continue;
+    int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) continue;
+    auto* conn = new (std::nothrow) connection{this, fd};
+    pthread_t thread;
+    pthread_attr_t attr;
+    bool started = false;
+    if (conn != nullptr && pthread_attr_init(&attr) == 0) {
+      pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+      started = pthread_create(&thread, &attr, &diag_socket::connectionMain, conn) == 0;
+      pthread_attr_destroy(&attr);
+    }
+    if (!started) {
+      delete conn;
+      close(fd);
+    }
+  }
+}
+
+void* diag_socket::connectionMain(void* arg) {
+  auto* conn = static_cast<connection*>(arg);
+  conn->owner->serve(conn->fd);
+  close(conn->fd);
+  delete conn;
+  return nullptr;
+}
+
+void diag_socket::serve(int fd) {
+  std::vector<unsigned char> request(kMaxPacket);
+  std::vector<unsigned char> reply;
+  for (;;) {
+    struct pollfd fds[2] = {{fd, POLLIN, 0}, {stopFd_, POLLIN, 0}};
+    int n = poll(fds, 2, -1);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (fds[1].revents != 0) return;
+    ssize_t got = recv(fd, request.data(), request.size(), MSG_TRUNC);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return;  // the peer closed
+    // A packet larger than the buffer arrives cut; it is refused, not answered cut.
+    if (static_cast<size_t>(got) > request.size()) continue;
+    std::vector<unsigned char> packet(request.begin(), request.begin() + got);
+    reply.clear();
+    if (!answer_ || !answer_(packet, &reply) || reply.size() > kMaxPacket) continue;
+    ssize_t sent;
+    do {
+      sent = send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    if (sent < 0) return;
+  }
+}

@@ -1,0 +1,179 @@
+// factory-sim: the phone's host processes on the simulated phone. Run it
+// inside sim/sandbox (scripts/sim does). It serves the AT command service on
+// a pseudo-terminal that any serial program can open, and the diag service
+// on a Unix domain socket, until SIGINT or SIGTERM.
+//
+//   factory-sim [--app] [--at-link PATH] [--diag-socket PATH]
+//
+// --app           registers a demo test application for the default package
+// --at-link PATH  a symbolic link to the station's terminal
+// --diag-socket   where the diag socket is made (default: beside the binary)
+#include <limits.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "ata/ataFactoryComm.h"
+#include "ata/ata_msg.h"
+#include "conf/interfaceConf.h"
+#include "control/diag_control.h"
+#include "control/hidl_control.h"
+#include "factory_sim/demo_app.h"
+#include "factory_sim/diag_socket.h"
+#include "factory_sim/serial_relay.h"
+#include "services/customnv_service.h"
+#include "services/qcrinvopt_service.h"
+#if __has_include("bsp/bspFactoryComm.h")
+#include "bsp/bspFactoryComm.h"
+#define FACTORY_SIM_HAS_FACADE 1
+#endif
+
+namespace {
+
+constexpr int kProbeTimeoutMs = 20000;
+constexpr int kDiagTimeoutMs = 5000;
+
+struct options {
+  bool app = false;
+  std::string atLink;
+  std::string diagSocket;
+};
+
+void usage() {
+  fprintf(stderr, "usage: factory-sim [--app] [--at-link PATH] [--diag-socket PATH]\n");
+}
+
+bool parse(int argc, char** argv, options* opt) {
+  for (int i = 1; i < argc; i++) {
+    std::string a = argv[i];
+    if (a == "--app") {
+      opt->app = true;
+    } else if ((a == "--at-link" || a == "--diag-socket") && i + 1 < argc) {
+      (a == "--at-link" ? opt->atLink : opt->diagSocket) = argv[++i];
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Beside the binary: the build folder is writable inside the sandbox and
+// visible at the same path outside.
+std::string defaultDiagSocket() {
+  char exe[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+  if (n <= 0) return "/tmp/factory-sim.diag";
+  exe[n] = '\0';
+  std::string dir(exe);
+  size_t slash = dir.rfind('/');
+  dir = slash == std::string::npos ? "." : dir.substr(0, slash);
+  return dir + "/diag.sock";
+}
+
+// Replaces an old link, never a file of another kind.
+bool makeLink(const std::string& target, const std::string& link) {
+  struct stat st;
+  if (lstat(link.c_str(), &st) == 0) {
+    if (!S_ISLNK(st.st_mode)) {
+      fprintf(stderr, "factory-sim: %s exists and is no link\n", link.c_str());
+      return false;
+    }
+    unlink(link.c_str());
+  }
+  if (symlink(target.c_str(), link.c_str()) != 0) {
+    fprintf(stderr, "factory-sim: link %s: %s\n", link.c_str(), strerror(errno));
+    return false;
+  }
+  return true;
+}
+
+bool answerDiag(const std::vector<unsigned char>& request, std::vector<unsigned char>* reply) {
+  sim_diag::Result r = sim_diag::request(sim_diag::Packet(request.begin(), request.end()),
+                                         kDiagTimeoutMs);
+  if (r.outcome != sim_diag::Outcome::kReply) return false;
+  reply->assign(r.reply.begin(), r.reply.end());
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  options opt;
+  if (!parse(argc, argv, &opt)) {
+    usage();
+    return 2;
+  }
+  if (opt.diagSocket.empty()) opt.diagSocket = defaultDiagSocket();
+  setvbuf(stdout, nullptr, _IOLBF, 0);
+
+  // Every thread started from here on leaves the stop signals to sigwait.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  // The services of the phone's other processes come first: the hub looks
+  // them up while it is built.
+  sim_services::registerCustomNvService();
+  sim_services::registerQcriNvOptService();
+#ifdef FACTORY_SIM_HAS_FACADE
+  new bspFactoryComm();
+#endif
+
+  ataFactoryComm* hub = ataFactoryComm::instantiate();
+  const std::string port = hub->conf != nullptr ? hub->conf->acm_port : "";
+
+  serial_relay relay;
+  if (!relay.create(port)) {
+    fprintf(stderr, "factory-sim: serial port: %s\n", relay.error().c_str());
+    return 1;
+  }
+  diag_socket diag(&answerDiag);
+  if (!diag.start(opt.diagSocket)) {
+    fprintf(stderr, "factory-sim: %s\n", diag.error().c_str());
+    return 1;
+  }
+
+  android::sp<demo_app> app;
+  if (opt.app) {
+    app = new demo_app();
+    ataFactoryComm::registerClient(velqari_pkg,
+                                   sim_hidl::remote<ataFactoryComm::IAtaMsgEvent>(app));
+  }
+
+  hub->disableAcm(false);
+  if (!relay.probe(kProbeTimeoutMs)) {
+    fprintf(stderr, "factory-sim: the AT port does not answer\n");
+    hub->disableAcm(true);
+    return 1;
+  }
+  relay.start();
+  if (!opt.atLink.empty() && !makeLink(relay.stationPath(), opt.atLink)) opt.atLink.clear();
+
+  printf("AT port: %s\n", relay.stationPath().c_str());
+  printf("diag socket: %s\n", opt.diagSocket.c_str());
+  printf("ready\n");
+  fflush(stdout);
+
+  int sig = 0;
+  while (sigwait(&stopSignals, &sig) != 0) {
+  }
+
+  relay.stop();
+  hub->disableAcm(true);
+  diag.stop();
+  if (!opt.atLink.empty()) unlink(opt.atLink.c_str());
+  unlink(opt.diagSocket.c_str());
+  fflush(stdout);
+  fflush(stderr);
+  // The hub, the facade and the services live until the process ends, as on
+  // the phone; nothing is torn down behind them.
+  _exit(0);
+}

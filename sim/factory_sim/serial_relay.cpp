@@ -1,0 +1,195 @@
+#include "factory_sim/serial_relay.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/eventfd.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// A line the reader answers at once: it begins with no AT prefix, holds
+// "AT", and is long enough for the port's five-byte minimum read.
+const char kProbe[] = "ATI\r\n";
+const char kProbeReply[] = "\r\nOK\r\n";
+
+long nowMs() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
+}
+
+void closeFd(int* fd) {
+  if (*fd >= 0) close(*fd);
+  *fd = -1;
+}
+
+bool openPair(int* master, int* slave, std::string* path, std::string* error) {
+  *master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (*master < 0) {
+    *error = std::string("posix_openpt: ") + strerror(errno);
+    return false;
+  }
+  char name[128];
+  if (grantpt(*master) != 0 || unlockpt(*master) != 0 ||
+      ptsname_r(*master, name, sizeof(name)) != 0) {
+    *error = std::string("pseudo-terminal: ") + strerror(errno);
+    return false;
+  }
+  *path = name;
+  *slave = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (*slave < 0) {
+    *error = std::string("open ") + name + ": " + strerror(errno);
+    return false;
+  }
+  struct termios tio;
+  if (tcgetattr(*slave, &tio) == 0) {
+    cfmakeraw(&tio);
+    cfsetispeed(&tio, B115200);
+    cfsetospeed(&tio, B115200);
+    tcsetattr(*slave, TCSANOW, &tio);
+  }
+  int flags = fcntl(*master, F_GETFL);
+  if (flags >= 0) fcntl(*master, F_SETFL, flags | O_NONBLOCK);
+  return true;
+}
+
+void makeParents(const std::string& path) {
+  for (size_t slash = path.find('/', 1); slash != std::string::npos;
+       slash = path.find('/', slash + 1)) {
+    mkdir(path.substr(0, slash).c_str(), 0755);
+  }
+}
+
+}  // namespace
+
+serial_relay::~serial_relay() {
+  stop();
+  if (!linkPath_.empty()) unlink(linkPath_.c_str());
+  closeFd(&phoneMaster_);
+  closeFd(&phoneSlave_);
+  closeFd(&stationMaster_);
+  closeFd(&stationSlave_);
+  closeFd(&stopFd_);
+}
+
+bool serial_relay::create(const std::string& portPath) {
+  if (portPath.empty()) {
+    error_ = "no serial port configured";
+    return false;
+  }
+  if (!openPair(&phoneMaster_, &phoneSlave_, &phonePath_, &error_)) return false;
+  if (!openPair(&stationMaster_, &stationSlave_, &stationPath_, &error_)) return false;
+  makeParents(portPath);
+  unlink(portPath.c_str());
+  if (symlink(phonePath_.c_str(), portPath.c_str()) != 0) {
+    error_ = "link " + portPath + ": " + strerror(errno);
+    return false;
+  }
+  linkPath_ = portPath;
+  stopFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (stopFd_ < 0) {
+    error_ = std::string("eventfd: ") + strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+bool serial_relay::probe(int timeoutMs) {
+  const long end = nowMs() + timeoutMs;
+  std::string seen;
+  while (nowMs() < end) {
+    if (write(phoneMaster_, kProbe, sizeof(kProbe) - 1) < 0 && errno != EAGAIN) return false;
+    // The reader flushes the port when it opens it, so a probe may be lost:
+    // send again after a while.
+    const long retry = nowMs() + 1500;
+    while (nowMs() < retry && nowMs() < end) {
+      struct pollfd p = {phoneMaster_, POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      char buf[256];
+      ssize_t n = read(phoneMaster_, buf, sizeof(buf));
+      if (n > 0) seen.append(buf, static_cast<size_t>(n));
+      if (seen.find(kProbeReply) != std::string::npos) {
+        // Let the answer to an earlier probe come in too, so that no station
+        // gets it.
+        long drain = nowMs() + 300;
+        while (nowMs() < drain) {
+          if (poll(&p, 1, 50) > 0 && read(phoneMaster_, buf, sizeof(buf)) <= 0) break;
+        }
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool serial_relay::start() {
+  if (running_) return true;
+  running_ = pthread_create(&thread_, nullptr, &serial_relay::relayMain, this) == 0;
+  return running_;
+}
+
+void serial_relay::stop() {
+  if (!running_) return;
+  uint64_t one = 1;
+  ssize_t n;
+  do {
+    n = write(stopFd_, &one, sizeof(one));
+  } while (n < 0 && errno == EINTR);
+  pthread_join(thread_, nullptr);
+  running_ = false;
+}
+
+void* serial_relay::relayMain(void* self) {
+  static_cast<serial_relay*>(self)->relay();
+  return nullptr;
+}
+
+void serial_relay::relay() {
+  for (;;) {
+    struct pollfd fds[3] = {
+        {phoneMaster_, POLLIN, 0}, {stationMaster_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
+    int n = poll(fds, 3, -1);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (fds[2].revents != 0) return;
+    if ((fds[0].revents & POLLIN) != 0) pump(phoneMaster_, stationMaster_, stationSlave_);
+    if ((fds[1].revents & POLLIN) != 0) pump(stationMaster_, phoneMaster_, phoneSlave_);
+    // A master reports a hang-up only while no terminal is open on its
+    // slave; ours always are, so pause instead of spinning if it happens.
+    if (((fds[0].revents | fds[1].revents) & (POLLHUP | POLLERR)) != 0) usleep(100000);
+  }
+}
+
+bool serial_relay::pump(int from, int to, int farSlave) {
+  char buf[4096];
+  ssize_t n = read(from, buf, sizeof(buf));
+  if (n <= 0) return n == 0 || errno == EAGAIN || errno == EINTR;
+  size_t done = 0;
+  int flushes = 0;
+  while (done < static_cast<size_t>(n)) {
+    ssize_t w = write(to, buf + done, static_cast<size_t>(n) - done);
+    if (w > 0) {
+      done += static_cast<size_t>(w);
+      continue;
+    }
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0 && errno == EAGAIN && flushes < 3) {
+      // The far side's input is full and unread: nobody listens there, so
+      // what waits in it is stale.
+      tcflush(farSlave, TCIFLUSH);
+      flushes++;
+      continue;
+    }
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The phone's serial gadget port as two pseudo-terminal pairs: the phone
+// side's terminal stands behind the configured port path (a link to it),
+// and the station side's terminal is what a serial program opens. A relay
+// thread copies bytes between the two master ends as they come.
+#include <pthread.h>
+
+#include <atomic>
+#include <string>
+
+class serial_relay {
+ public:
+  serial_relay() = default;
+  ~serial_relay();
+
+  // Creates both pairs and links portPath to the phone side's terminal;
+  // false with a message in error() on failure.
+  bool create(const std::string& portPath);
+  // Sends a probe line on the phone side and waits for the reader's answer:
+  // true once the AT port answers. Call before start().
+  bool probe(int timeoutMs);
+  // Starts relaying; stop() ends it and waits.
+  bool start();
+  void stop();
+
+  const std::string& stationPath() const { return stationPath_; }
+  const std::string& phonePath() const { return phonePath_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  static void* relayMain(void* self);
+  void relay();
+  // Copies what is readable on `from` to `to`; drops what the far side
+  // does not read when its buffer is full (nobody listens there).
+  bool pump(int from, int to, int farSlave);
+
+  int phoneMaster_ = -1;
+  int phoneSlave_ = -1;  // kept open so the pair stays up while the port is closed
+  int stationMaster_ = -1;
+  int stationSlave_ = -1;  // the same for stations that come and go
+  int stopFd_ = -1;
+  std::string phonePath_;
+  std::string stationPath_;
+  std::string linkPath_;
+  std::string error_;
+  pthread_t thread_{};
+  bool running_ = false;
+};

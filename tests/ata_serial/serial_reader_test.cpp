@@ -1,0 +1,293 @@
+// The reader thread end to end over a real pseudo-terminal: the test is the
+// station on the master end, the hub's reader opens the slave as its port,
+// and a recording application client answers the forwarded lines.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ata/ataFactoryComm.h"
+#include "ata/ata_acm.h"
+#include "conf/interfaceConf.h"
+#include "control/hidl_control.h"
+#include "control/log_capture.h"
+#include "pty_station.h"
+#include "serial_log.h"
+#include "services/customnv_service.h"
+#include "support/sim_root.h"
+
+#include <interfaces/factoryAta/1.0/IAtaMsgEvent.h>
+
+namespace {
+
+using ::android::sp;
+using ::android::hardware::Return;
+using ::android::hardware::Void;
+using ::interfaces::factoryAta::V1_0::AtaEventMsg;
+using ::interfaces::factoryAta::V1_0::IAtaMsgEvent;
+using serial_test::countLogged;
+using serial_test::logged;
+using serial_test::nowMs;
+
+const char kStateNode[] = "/sys/class/android_usb/android0/state";
+const std::string kPass = "\r\npass\r\n";
+const std::string kFail = "\r\nfail\r\n";
+
+// Answers result 0, or 1 for a message that begins with "FAIL"; waits
+// `delayMs` first, and records what it was given.
+class RecordingClient : public IAtaMsgEvent {
+ public:
+  Return<void> onMsg(const AtaEventMsg& msg, onMsg_cb cb) override {
+    if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    const std::string text = msg.msg;
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      seen.push_back(text);
+    }
+    AtaEventMsg reply = msg;
+    reply.result = text.compare(0, 4, "FAIL") == 0 ? 1 : 0;
+    cb(reply);
+    return Void();
+  }
+  std::vector<std::string> messages() {
+    std::lock_guard<std::mutex> hold(lock);
+    return seen;
+  }
+
+  std::atomic<int> delayMs{0};
+
+ private:
+  std::mutex lock;
+  std::vector<std::string> seen;
+};
+
+bool waitFor(const std::function<bool()>& done, int ms) {
+  const long end = nowMs() + ms;
+  while (nowMs() < end) {
+    if (done()) return true;
+    usleep(10000);
+  }
+  return done();
+}
+
+class SerialReader : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(station.ok());
+    sim_root::writeNode(kStateNode, "CONFIGURED\n");
+    hub = ataFactoryComm::instantiate();
+    ASSERT_NE(hub, nullptr);
+    ASSERT_NE(hub->conf, nullptr);
+    hub->conf->acm_port = station.slavePath();
+    client = new RecordingClient();
+    ataFactoryComm::registerClient("com.factory.velqari", sim_hidl::remote<IAtaMsgEvent>(client));
+    sim_log::clear();
+  }
+
+  void TearDown() override {
+    hub->disableAcm(true);
+    ataFactoryComm::unregisterClient("com.factory.velqari");
+  }
+
+  int opens() { return countLogged("open_usb", "Open usb success\r\n"); }
+
+  // Starts the reader and waits until it has opened and set up the port.
+  void startReader() {
+    hub->disableAcm(false);
+    ASSERT_TRUE(waitFor([&] { return opens() >= 1; }, 3000));
+    usleep(50000);
+  }
+
+  serial_test::pty_station station;
+  ataFactoryComm* hub = nullptr;
+  sp<RecordingClient> client;
+};
+
+TEST_F(SerialReader, LineIsAnsweredAfterTheContinuationWait) {
+  startReader();
+  long sent = nowMs();
+  station.send("AT+RUNCASE=KEY_TEST\r\n");
+
+  EXPECT_EQ(station.receive(3000, kPass.size()), kPass);
+  EXPECT_GE(nowMs() - sent, 190);
+  EXPECT_EQ(client->messages(), std::vector<std::string>{"KEY_TEST"});
+  // Nothing more follows.
+  EXPECT_EQ(station.receive(500), "");
+}
+
+TEST_F(SerialReader, SecondChunkCompletesThePendingLine) {
+  startReader();
+  station.send("AT+RUNCASE=KEY");
+  usleep(60000);
+  station.send("_TEST\r\n");
+
+  EXPECT_EQ(station.receive(3000, kPass.size()), kPass);
+  EXPECT_EQ(station.receive(500), "");
+  EXPECT_EQ(client->messages(), std::vector<std::string>{"KEY_TEST"});
+  EXPECT_TRUE(logged("threadLoop", "NOT AT COMMAND:_TEST\r\n"));
+}
+
+TEST_F(SerialReader, ChunksThatAreNoLineGetAFixedReply) {
+  struct Case {
+    const char* chunk;
+    const char* reply;
+  };
+  const Case cases[] = {
+      {"AT\r\n", "\r\nOK\r\n"},
+      {"xxATyy\r\n", "\r\nOK\r\n"},
+      {"at+query=x\r\n", "\r\nNOT AT COMMAND\r\n"},
+      {"hello\r\n", "\r\nNOT AT COMMAND\r\n"},
+  };
+  startReader();
+  for (const Case& c : cases) {
+    station.send(c.chunk);
+    // A chunk under five bytes waits out the port's two-second byte gap.
+    EXPECT_EQ(station.receive(4000, strlen(c.reply)), c.reply) << c.chunk;
+    EXPECT_TRUE(logged("threadLoop", std::string("NOT AT COMMAND:") + c.chunk)) << c.chunk;
+  }
+  EXPECT_TRUE(client->messages().empty());
+}
+
+TEST_F(SerialReader, TwoLinesCloseTogetherAreEachAnsweredOnce) {
+  startReader();
+  station.send("AT+RUNCASE=FIRST\r\n");
+  usleep(60000);
+  station.send("AT+RUNCASE=FAIL_SECOND\r\n");
+
+  std::string replies = station.receive(3000, kPass.size() + kFail.size());
+  EXPECT_EQ(station.receive(600), "");
+  // The first line goes on as soon as the second arrives, so it answers first.
+  EXPECT_EQ(replies, kPass + kFail);
+  auto seen = client->messages();
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, (std::vector<std::string>{"FAIL_SECOND", "FIRST"}));
+}
+
+TEST_F(SerialReader, ManyLinesInFlightAreEachAnsweredWithTheirOwnReply) {
+  client->delayMs = 300;
+  startReader();
+  const char* lines[] = {"AT+RUNCASE=A1\r\n", "AT+RUNCASE=FAIL_B2\r\n", "AT+RUNCASE=C3\r\n",
+                         "AT+RUNCASE=FAIL_D4\r\n"};
+  for (const char* line : lines) {
+    station.send(line);
+    usleep(40000);
+  }
+  std::string replies = station.receive(5000, 2 * kPass.size() + 2 * kFail.size());
+  EXPECT_EQ(station.receive(600), "");
+  auto count = [&](const std::string& r) {
+    int n = 0;
+    for (size_t at = replies.find(r); at != std::string::npos; at = replies.find(r, at + 1)) n++;
+    return n;
+  };
+  EXPECT_EQ(count(kPass), 2);
+  EXPECT_EQ(count(kFail), 2);
+  auto seen = client->messages();
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, (std::vector<std::string>{"A1", "C3", "FAIL_B2", "FAIL_D4"}));
+}
+
+TEST_F(SerialReader, FrameWhileALineIsPendingIsAnsweredAsAFrame) {
+  sp<sim_services::CustomNvService> nv = new sim_services::CustomNvService();
+  nv->registerAsService("default");
+  startReader();
+
+  station.send("AT+RUNCASE=KEY");
+  usleep(60000);
+  // Write one byte 0x00 to item 1/2 at offset 0.
+  const std::string frame("\x4B\x0B\xFD\x00\x01\x01\x02\x00\x00\x00\x00\x00\x00\x00\x00\x0A\x0D\x7E", 18);
+  station.send(frame);
+
+  const std::string frameReply("\x4B\x0B\xFD\x00\x00\x0A\x0D\x7E", 8);
+  EXPECT_EQ(station.receive(3000, frameReply.size() + kPass.size()), frameReply + kPass);
+  EXPECT_EQ(client->messages(), std::vector<std::string>{"KEY"});
+  std::vector<uint8_t> item;
+  ASSERT_TRUE(nv->readEntry(sim_services::CustomNvService::itemKey(1, 2), &item));
+  EXPECT_EQ(item, std::vector<uint8_t>{0x00});
+  sim_hidl::kill(nv);
+}
+
+TEST_F(SerialReader, MissingStateNodeCountsAsPluggedIn) {
+  sim_root::removeNode(kStateNode);
+  startReader();
+  station.send("hello\r\n");
+  EXPECT_EQ(station.receive(3000, 18), "\r\nNOT AT COMMAND\r\n");
+}
+
+TEST_F(SerialReader, UnplugClosesThePortAndPlugReopensIt) {
+  startReader();
+  sim_root::writeNode(kStateNode, "DISCONNECTED\n");
+  station.send("hello\r\n");  // the read that finds the cable gone
+  ASSERT_TRUE(waitFor([&] { return logged("closeCom", "close com"); }, 3000));
+  EXPECT_TRUE(logged("read_a_line", "usb disaconnect."));
+  EXPECT_TRUE(logged("threadLoop", "usb wipe out,close serial port."));
+  EXPECT_EQ(station.receive(300), "");
+
+  sim_root::writeNode(kStateNode, "CONFIGURED\n");
+  ASSERT_TRUE(waitFor([&] { return opens() >= 2; }, 3000));
+  usleep(50000);
+  station.send("hello\r\n");
+  EXPECT_EQ(station.receive(3000, 18), "\r\nNOT AT COMMAND\r\n");
+}
+
+TEST_F(SerialReader, ReplyOfALineWhosePortClosedGoesNowhereElse) {
+  client->delayMs = 600;
+  startReader();
+  station.send("AT+RUNCASE=SLOW\r\n");
+  usleep(300000);  // the worker is in the client now
+  sim_root::writeNode(kStateNode, "DISCONNECTED\n");
+  station.send("hello\r\n");
+  ASSERT_TRUE(waitFor([&] { return logged("closeCom", "close com"); }, 3000));
+
+  // Descriptors opened now take the numbers the port had.
+  std::vector<int> files;
+  for (int i = 0; i < 4; i++) {
+    std::string path = "/data/reuse" + std::to_string(i);
+    files.push_back(open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+  }
+  ASSERT_TRUE(waitFor([&] { return client->messages().size() == 1; }, 3000));
+  usleep(300000);
+  for (size_t i = 0; i < files.size(); i++) {
+    if (files[i] >= 0) close(files[i]);
+    EXPECT_EQ(sim_root::readNode("/data/reuse" + std::to_string(i)), "") << i;
+  }
+  EXPECT_EQ(station.receive(200), "");
+}
+
+TEST_F(SerialReader, ElevenFailedOpensEndTheReader) {
+  hub->conf->acm_port = "";
+  long started = nowMs();
+  hub->disableAcm(false);
+  ASSERT_TRUE(waitFor([&] { return hub->acm != nullptr && !hub->acm->isRunning(); }, 12000));
+  long took = nowMs() - started;
+
+  EXPECT_EQ(countLogged("open_usb", "Open  fail,error:No such file or directory"), 11);
+  EXPECT_TRUE(logged("requestExit", "requestExit"));
+  EXPECT_GE(took, 6000);
+}
+
+TEST_F(SerialReader, StopReturnsPromptlyWhileTheStationIsSilent) {
+  startReader();
+  usleep(300000);
+  long started = nowMs();
+  hub->disableAcm(true);
+  EXPECT_LT(nowMs() - started, 1000);
+  EXPECT_EQ(hub->acm, nullptr);
+}
+
+TEST_F(SerialReader, ExitWhileUnpluggedEndsWithoutOpening) {
+  sim_root::writeNode(kStateNode, "DISCONNECTED\n");
+  hub->disableAcm(false);
+  usleep(300000);
+  long started = nowMs();
+  hub->disableAcm(true);
+  EXPECT_LT(nowMs() - started, 1500);
+  EXPECT_EQ(opens(), 0);
+}
+
+}  // namespace
