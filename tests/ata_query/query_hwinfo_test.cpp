@@ -128,6 +128,27 @@ TEST_F(QueryTest, DeviceCheckReportShowsSupportedDevicesAndFixedTexts) {
   EXPECT_EQ(types, (std::vector<std::string>{"1", "8", "2", "4"}));
 }
 
+TEST_F(QueryTest, DeviceCheckReportOverThePhoneProfile) {
+  answerText(fi::kLcdInfo, "L");
+  answerText(fi::kTPInfo, "T");
+  answerInt(fi::kRomSize, 128);
+  answerInt(fi::kRamSize, 8);
+  fi->answer(fi::kMainCamera).texts = {"M"};
+  fi->answer(fi::kWideCamera).texts = {"W"};
+  fi->answer(fi::kSubCamera).texts = {"F"};
+  answerText(fi::kSmartpaIC, "S");
+  answerText(fi::kNfcModel, "N");
+  answerText(fi::kSensorName, "X");
+  answerText(fi::kHallModel, "H");
+  answerText(fi::kSarInfo, "SAR");
+  answerText(fi::kBatteryId, "B");
+  sim_props::set("persist.vendor.sys.fp.vendor", "fpc");
+  EXPECT_EQ(ask("hwinfo,check").serial,
+            reportOf({"L", "NA", "T", "NA", "128G", "8G", "M", "null", "null", "W", "NA", "F",
+                      "NA", "S", "NA", "N", "X", "X", "X", "X", "H", "NA", "fpc", "SAR", "B"}));
+  EXPECT_FALSE(sim_log::containsPart("config err."));
+}
+
 TEST_F(QueryTest, DeviceCheckReportWithoutSectionKeepsAllTwentyFiveLines) {
   sim_root::writeNode(kConfFile, "{ \"system\": {} }\n");
   answerText(fi::kBatteryId, "");
