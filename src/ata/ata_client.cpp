@@ -15,7 +15,8 @@ namespace {
 std::mutex sClientLock;
 
 // The recipient that belongs to each entry of ata_client_map; it lives as
-// long as the entry.
+// long as the entry (death links hold recipients weakly). Never destroyed:
+// a death notice may arrive on a runtime thread while the process exits.
 std::unordered_map<std::string, android::sp<msgReadyDeath>>& recipients() {
   static auto* map = new std::unordered_map<std::string, android::sp<msgReadyDeath>>();
   return *map;
