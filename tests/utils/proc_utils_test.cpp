@@ -328,6 +328,7 @@ std::atomic<int> gUser1{0};
 void onUser1(int) { gUser1++; }
 
 TEST(KillThreadTest, SendsUserSignalToALiveThread) {
+  gUser1 = 0;
   struct sigaction sa {};
   sa.sa_handler = onUser1;
   sigemptyset(&sa.sa_mask);
