@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -209,6 +210,21 @@ TEST_F(SerialReader, FrameWhileALineIsPendingIsAnsweredAsAFrame) {
   std::vector<uint8_t> item;
   ASSERT_TRUE(nv->readEntry(sim_services::CustomNvService::itemKey(1, 2), &item));
   EXPECT_EQ(item, std::vector<uint8_t>{0x00});
+  sim_hidl::kill(nv);
+}
+
+TEST_F(SerialReader, PaddedProductFieldReachesTheStationWhole) {
+  sp<sim_services::CustomNvService> nv = new sim_services::CustomNvService();
+  nv->registerAsService("default");
+  std::vector<uint8_t> record(3552, 0);
+  memcpy(record.data() + 256, "CS1", 3);  // customerSn
+  ASSERT_TRUE(nv->writeEntry(sim_services::CustomNvService::recordKey("product_info", 0), record));
+  startReader();
+
+  station.send("AT+QUERY=customersn\r\n");
+
+  EXPECT_EQ(station.receive(3000, 32), std::string("CS1") + std::string(29, '\0'));
+  EXPECT_EQ(station.receive(300), "");
   sim_hidl::kill(nv);
 }
 
