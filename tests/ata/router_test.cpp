@@ -8,9 +8,11 @@
 
 #include "ata/ataFactoryComm.h"
 #include "ata/ata_base.h"
+#include "ata/ata_comm_base.h"
 #include "ata/ata_client.h"
 #include "ata/ata_msg.h"
 #include "fake_client.h"
+#include "control/property_control.h"
 #include "log_lines.h"
 
 using android::sp;
@@ -181,6 +183,63 @@ TEST_F(Router, CustomerHandlerTakesSpecialMessagesFirst) {
   flagged.special = 1;
   hub->ata_callback(&flagged);
   EXPECT_EQ(2, table->served);
+}
+
+// A control table with one word of every build and one of factory builds.
+class ControlTable : public ata_comm_base {
+ public:
+  ControlTable() {
+    addCmd("backlight", 2, [this](ATParameter& p) {
+      ++served;
+      return p.params[1] == "open";
+    });
+    addCmd("factoryonly", 0, [this](ATParameter&) {
+      ++served;
+      return true;
+    });
+    cmdMap["factoryonly"]->version = kFactory;
+  }
+  int served = 0;
+};
+
+TEST_F(Router, TableFiledUnderTheKindAnswers) {
+  sim_props::clear("ro.factory_mode");
+  sim_props::clear("ro.vendor.vl_factory_mode");
+  delete hub->bottomCmds["ctrl"];
+  auto* table = new ControlTable();
+  hub->bottomCmds["ctrl"] = table;
+  sp<FakeClient> c = addClient(velqari_pkg);
+  c->answer.result = 0;
+  c->answer.sub = "ctrl";
+  c->answer.msg = "app";
+
+  const struct {
+    const char* line;
+    bool byTable;
+    const char* reply;
+  } cases[] = {
+      {"AT+CTRL=backlight,open\r\n", true, "\r\npass\r\n"},
+      {"AT+CTRL=BACKLIGHT,close\r\n", true, "\r\nfail\r\n"},
+      // Refused by the table (too few parts, another build): the client answers.
+      {"AT+CTRL=backlight\r\n", false, "\r\npass\r\n"},
+      {"AT+CTRL=factoryonly\r\n", false, "\r\npass\r\n"},
+      {"AT+CTRL=unknown,1\r\n", false, "\r\npass\r\n"},
+  };
+  for (const auto& k : cases) {
+    const int servedBefore = table->served;
+    const int callsBefore = c->calls;
+    ata_msg_t m;
+    ASSERT_TRUE(ATA_format_cmd_string(m, k.line));
+    sim_log::clear();
+    hub->ata_callback(&m);
+    EXPECT_EQ(k.byTable, table->served == servedBefore + 1) << k.line;
+    EXPECT_EQ(k.byTable, c->calls == callsBefore) << k.line;
+    EXPECT_EQ(k.byTable, logged("factory bottom command")) << k.line;
+    EXPECT_EQ(k.byTable ? "" : "app", m.msg) << k.line;
+    std::string reply;
+    EXPECT_TRUE(ATA_result_process(&m, reply));
+    EXPECT_EQ(k.reply, reply) << k.line;
+  }
 }
 
 TEST_F(Router, UnregisteredPackageIsNotFound) {
