@@ -3,6 +3,8 @@
 
 #include <diag_lsm.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 
 #include <chrono>
 #include <thread>
@@ -231,6 +233,29 @@ TEST_F(DiagNv, ConcurrentReadsRunOneAfterTheOther) {
   EXPECT_EQ(Packet(a, a + 4), (Packet{38, 0x11, 0, 0x11}));
   EXPECT_EQ(Packet(b, b + 4), (Packet{38, 0x22, 0, 0x22}));
   EXPECT_EQ(sim_diag::sentPackets().size(), 2u);
+}
+
+void ignoreSignal(int) {}
+
+TEST_F(DiagNv, SignalDuringTheWaitDoesNotEndIt) {
+  struct sigaction sa = {};
+  sa.sa_handler = ignoreSignal;  // no SA_RESTART: the wait sees EINTR
+  sigaction(SIGUSR1, &sa, nullptr);
+  sim_diag::setNvItem(0x33, {0x44});
+  sim_diag::setResponder([](const Packet& req) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Packet body(134, 0);
+    std::copy(req.begin(), req.begin() + 3, body.begin());
+    body[3] = 0x44;
+    return std::vector<Packet>{sim_diag::nvFrame(body)};
+  });
+  unsigned char out[4] = {};
+  std::thread reader([&] { diag_nv_read(0x33, out, 4); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  pthread_kill(reader.native_handle(), SIGUSR1);
+  reader.join();
+  EXPECT_EQ(sim_diag::sentPackets().size(), 1u);
+  EXPECT_EQ(Packet(out, out + 4), (Packet{38, 0x33, 0, 0x44}));
 }
 
 TEST_F(DiagNv, RawCommandsSendEveryByte) {
