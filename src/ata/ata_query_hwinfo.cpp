@@ -76,6 +76,7 @@ std::string sizeText(int gigabytes) { return std::to_string(gigabytes) + "G"; }
 }  // namespace
 
 bool ata_query::hwinfo(ATParameter& p) {
+  if (p.params.size() < 2) return false;
   const std::string& item = p.params[1];
   std::string answer;
   bool known = false;

@@ -22,7 +22,11 @@ using FI = factoryInterfaceUtils;
 
 constexpr const char* kFtmDir = "/data/vendor/fac_sources/FTM_AP/";
 
-const std::string& item(const ATParameter& p) { return p.params[1]; }
+// The framework guarantees two parts; a direct caller may not.
+const std::string& item(const ATParameter& p) {
+  static const std::string kNone;
+  return p.params.size() > 1 ? p.params[1] : kNone;
+}
 
 // Fixed point with six digits, as the station's parsers expect ("25.300000").
 std::string fixedPoint(double value) {
