@@ -150,7 +150,9 @@ TEST_F(SerialReader, ChunksThatAreNoLineGetAFixedReply) {
     station.send(c.chunk);
     // A chunk under five bytes waits out the port's two-second byte gap.
     EXPECT_EQ(station.receive(4000, strlen(c.reply)), c.reply) << c.chunk;
-    EXPECT_TRUE(logged("threadLoop", std::string("NOT AT COMMAND:") + c.chunk)) << c.chunk;
+    // The line is logged after the reply is written.
+    const std::string line = std::string("NOT AT COMMAND:") + c.chunk;
+    EXPECT_TRUE(waitFor([&] { return logged("threadLoop", line); }, 1000)) << c.chunk;
   }
   EXPECT_TRUE(client->messages().empty());
 }
