@@ -459,7 +459,6 @@ void ata_acm::answerLine(const std::shared_ptr<at_line>& line) {
   {
     std::lock_guard<std::mutex> hold(lineLock);
     copy = line->text;
-    line->taken = true;
   }
 
   ata_msg_t message;

@@ -56,7 +56,6 @@ class ata_acm : public android::Thread {
   struct at_line {
     std::string text;
     bool lineComplete = false;
-    bool taken = false;  // the worker has copied the text
   };
   // The open port, shared with workers writing a reply, so a close never
   // lets a reply go to a reused descriptor: the last holder closes it.
