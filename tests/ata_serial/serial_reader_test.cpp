@@ -134,6 +134,23 @@ TEST_F(SerialReader, SecondChunkCompletesThePendingLine) {
   EXPECT_TRUE(logged("threadLoop", "NOT AT COMMAND:_TEST\r\n"));
 }
 
+TEST_F(SerialReader, LateContinuationJoinsTheTakenLineAndIsLost) {
+  client->delayMs = 500;
+  startReader();
+  station.send("AT+RUNCASE=SLOW\r\n");
+  usleep(400000);  // the worker has taken its line and waits for the client
+  station.send("hello\r\n");
+
+  EXPECT_EQ(station.receive(3000, kPass.size()), kPass);
+  EXPECT_EQ(station.receive(500), "");
+  EXPECT_EQ(client->messages(), std::vector<std::string>{"SLOW"});
+  EXPECT_TRUE(logged("threadLoop", "NOT AT COMMAND:hello\r\n"));
+
+  // Once answered, the next chunk is a chunk of its own again.
+  station.send("hello\r\n");
+  EXPECT_EQ(station.receive(3000, 18), "\r\nNOT AT COMMAND\r\n");
+}
+
 TEST_F(SerialReader, ChunksThatAreNoLineGetAFixedReply) {
   struct Case {
     const char* chunk;
