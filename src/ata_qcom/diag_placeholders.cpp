@@ -13,6 +13,3 @@
 
 DIAG_PLACEHOLDER(ftm_ap_dispatch)
 DIAG_PLACEHOLDER(get_usb_serialno)
-DIAG_PLACEHOLDER(qen_diag_fac)
-DIAG_PLACEHOLDER(qen_diag_to_atcmd_func)
-DIAG_PLACEHOLDER(qen_diag_opt_custom_nv)

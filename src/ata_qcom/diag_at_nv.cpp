@@ -1,0 +1,97 @@
+// Diag commands 252 (AT text through the factory AT service) and 253 (raw
+// custom-NV bytes).
+#include "ata_qcom/diag_at_nv.h"
+
+#include <diagpkt.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "ata_qcom/diag_request.h"
+#include "utils/customNvUtils.h"
+#include "utils/factoryAtaUtils.h"
+#include "utils/mmi_log.h"
+
+namespace {
+
+constexpr uint16_t kAtCmdCode = 252;
+constexpr uint16_t kCustomNvCmdCode = 253;
+// A reply and its u16 length field both end at 65535.
+constexpr size_t kMaxReply = 0xFFFF;
+
+void putHeader(uint8_t* rsp, uint16_t code) {
+  rsp[0] = DIAG_CMD_SUBSYS;
+  rsp[1] = DIAG_SUBSYS_FACTORY;
+  diag_request::put<uint16_t>(rsp, 2, code);
+}
+
+uint8_t* allocReply(uint16_t code, size_t length) {
+  auto* rsp = static_cast<uint8_t*>(
+      diagpkt_subsys_alloc(DIAG_SUBSYS_FACTORY, code, static_cast<unsigned int>(length)));
+  if (rsp == nullptr) return nullptr;
+  memset(rsp, 0, length);
+  putHeader(rsp, code);
+  return rsp;
+}
+
+}  // namespace
+
+void* qen_diag_to_atcmd_func(void* req_pkt, uint16_t pkt_len) {
+  MMI_LOGI("qen_diag_to_atcmd_func begin!!!\n");
+  if (!diag_request::holds(req_pkt, pkt_len, 0, kAtTextOffset)) {
+    return diagpkt_err_rsp(DIAG_CMD_BAD_PARAMETER, req_pkt, pkt_len);
+  }
+  factoryAtaUtils client;
+  std::string answer;
+  client.metaCtr(diag_request::text(req_pkt, pkt_len, kAtTextOffset), answer);
+  if (answer.size() > kMaxReply - kAtReplyFraming) answer.resize(kMaxReply - kAtReplyFraming);
+
+  uint8_t* rsp = allocReply(kAtCmdCode, answer.size() + kAtReplyFraming);
+  if (rsp == nullptr) return nullptr;
+  memcpy(rsp + kAtTextOffset, answer.data(), answer.size());
+  diag_request::put<uint16_t>(rsp, 4, static_cast<uint16_t>(answer.size()));
+  diag_request::put<uint16_t>(rsp, 6, answer.empty() ? 1 : 0);
+  return rsp;
+}
+
+void* qen_diag_opt_custom_nv(void* req_pkt, uint16_t pkt_len) {
+  if (!diag_request::holds(req_pkt, pkt_len, 0, kNvDataOffset)) {
+    return diagpkt_err_rsp(DIAG_CMD_BAD_PARAMETER, req_pkt, pkt_len);
+  }
+  const auto opt = diag_request::get<uint8_t>(req_pkt, pkt_len, kNvOptOffset);
+  const auto nvType = diag_request::get<uint8_t>(req_pkt, pkt_len, kNvTypeOffset);
+  const auto id = diag_request::get<uint16_t>(req_pkt, pkt_len, kNvIdOffset);
+  // Passed through as the service's int; the service gives it its meaning.
+  const auto offset = diag_request::get<int32_t>(req_pkt, pkt_len, kNvItemOffset);
+  const auto size = diag_request::get<uint16_t>(req_pkt, pkt_len, kNvSizeOffset);
+  MMI_LOGI("opt:%d,nv_type:%d,id:%d,offset:%d,size:%d", opt, nvType, id, offset, size);
+
+  customNvUtils client(0);
+  if (opt == 0) {
+    std::vector<uint8_t> data;
+    const bool ok = client.get_customnv_data(nvType, id, offset, size, data);
+    if (data.size() > kMaxReply - kNvReadFraming) data.resize(kMaxReply - kNvReadFraming);
+    uint8_t* rsp = allocReply(kCustomNvCmdCode, data.size() + kNvReadFraming);
+    if (rsp == nullptr) return nullptr;
+    rsp[4] = ok ? 0 : 1;
+    if (!data.empty()) memcpy(rsp + 5, data.data(), data.size());
+    return rsp;
+  }
+  if (opt == 1) {
+    // A declared size past the request's end is refused before anything
+    // reaches the item.
+    if (!diag_request::holds(req_pkt, pkt_len, kNvDataOffset, size)) {
+      MMI_LOGE("size %d runs past the request of %d bytes", size, pkt_len);
+      return diagpkt_err_rsp(DIAG_CMD_BAD_PARAMETER, req_pkt, pkt_len);
+    }
+    const auto* from = static_cast<const uint8_t*>(req_pkt) + kNvDataOffset;
+    std::vector<uint8_t> data(from, from + size);
+    const bool ok = client.set_customnv_data(nvType, id, offset, data);
+    uint8_t* rsp = allocReply(kCustomNvCmdCode, kNvWriteReply);
+    if (rsp == nullptr) return nullptr;
+    rsp[4] = ok ? 0 : 1;
+    return rsp;
+  }
+  return nullptr;
+}

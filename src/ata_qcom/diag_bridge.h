@@ -1,0 +1,23 @@
+#pragma once
+// Bridges from the diag handlers to the AT router: each builds one fresh
+// ata_msg_t (result preset to 1), hands it to ata_callback on the hub that
+// initDiag recorded, and gives back what the caller reads. The router
+// answers in the calling thread. Without a hub the message stays unanswered
+// (result 1).
+#include <string>
+
+#include "ata/ata_msg.h"
+
+// ctrl power words ("power,sleep", "power,poweroff", ...); 1 always: the
+// callers report success once the words were handed over.
+int send_power_cmd(const char* words);
+// ctrl words; the whole answered message.
+ata_msg_t send_ctrl_cmd(std::string words);
+// query words; the whole answered message (the answer text in msg).
+ata_msg_t send_query_cmd(std::string words);
+// A plain AT text (special = 1); the whole answered message.
+ata_msg_t send_AT_cmd(std::string text);
+// A test case: kind "runcase", cmd = id, msg = name; the answered result.
+int run_case(int id, const char* name);
+// ctrl words with cmd = id; the answered result.
+int ctr_velqari(int id, const char* name);

@@ -1,0 +1,58 @@
+#pragma once
+// The one length rule of every diag handler: a field is read only when the
+// request holds all of it, texts end at the request's end, and a declared
+// size that runs past the request is refused. Fields are little-endian and
+// unaligned, so they are copied out with memcpy.
+#include <stddef.h>
+#include <stdint.h>
+#include <string.h>
+
+#include <string>
+
+namespace diag_request {
+
+// True when the request of `length` bytes holds `width` bytes at `offset`.
+inline bool holds(const void* req, size_t length, size_t offset, size_t width) {
+  return req != nullptr && offset <= length && width <= length - offset;
+}
+
+// Copies the field at `offset` into `out`; false (out untouched) when the
+// request does not hold it.
+template <typename T>
+inline bool read(const void* req, size_t length, size_t offset, T* out) {
+  if (!holds(req, length, offset, sizeof(T))) return false;
+  memcpy(out, static_cast<const uint8_t*>(req) + offset, sizeof(T));
+  return true;
+}
+
+// The field at `offset`, or `fallback` when the request does not hold it.
+template <typename T>
+inline T get(const void* req, size_t length, size_t offset, T fallback = T()) {
+  T v = fallback;
+  read(req, length, offset, &v);
+  return v;
+}
+
+// The text at `offset`, ended by its NUL or by the end of the request;
+// empty when the request ends before `offset`.
+inline std::string text(const void* req, size_t length, size_t offset) {
+  if (req == nullptr || offset >= length) return std::string();
+  const char* p = static_cast<const char*>(req) + offset;
+  return std::string(p, strnlen(p, length - offset));
+}
+
+// Writes a field into a packet known to hold it.
+template <typename T>
+inline void put(void* pkt, size_t offset, T value) {
+  memcpy(static_cast<uint8_t*>(pkt) + offset, &value, sizeof(T));
+}
+
+// Writes a field only when the packet of `length` bytes holds it.
+template <typename T>
+inline bool putIfHeld(void* pkt, size_t length, size_t offset, T value) {
+  if (!holds(pkt, length, offset, sizeof(T))) return false;
+  put(pkt, offset, value);
+  return true;
+}
+
+}  // namespace diag_request

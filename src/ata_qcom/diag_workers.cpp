@@ -1,0 +1,102 @@
+// Worker threads and the one-shot timer of the diag commands.
+#include "ata_qcom/diag_workers.h"
+
+#include <errno.h>
+#include <pthread.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/reboot.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "ata_qcom/diag_bridge.h"
+#include "utils/file_utils.h"
+#include "utils/mmi_log.h"
+
+namespace {
+
+constexpr unsigned kRebootPauseUs = 500;
+
+// sleep() that a signal does not cut short.
+void sleepSeconds(unsigned seconds) {
+  struct timespec left = {static_cast<time_t>(seconds), 0};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
+
+void timerExpired(union sigval value) {
+  auto fn = reinterpret_cast<void (*)(void*)>(value.sival_ptr);
+  if (fn != nullptr) fn(nullptr);
+}
+
+}  // namespace
+
+int diag_start_worker(void* (*body)(void*), void* arg) {
+  pthread_attr_t attr;
+  if (pthread_attr_init(&attr) != 0) return -1;
+  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+  pthread_t thread;
+  const int rc = pthread_create(&thread, &attr, body, arg);
+  pthread_attr_destroy(&attr);
+  return rc == 0 ? 0 : -1;
+}
+
+void* close_led_tip(void* delay) {
+  const auto seconds = static_cast<unsigned>(reinterpret_cast<uintptr_t>(delay) & 0xFF);
+  if (seconds > 0) sleepSeconds(seconds);
+  send_ctrl_cmd("led,close");
+  MMI_LOGI("close led tip sucess");
+  return nullptr;
+}
+
+void* system_idle_fun(void*) {
+  send_power_cmd("power,sleep");
+  return nullptr;
+}
+
+void* system_reboot_fun(void*) {
+  f_usleep(kRebootPauseUs);
+  // Flush what the factory commands just wrote before the direct restart.
+  sync();
+  reboot(RB_AUTOBOOT);
+  return nullptr;
+}
+
+int switch_factory_command() {
+  if (!switchFactory_write(cmd_data)) return 0;
+  if (!recovery_command_write()) return 0;
+  return system("reboot recovery");
+}
+
+void* switch_factory_fun(void*) {
+  switch_factory_command();
+  return nullptr;
+}
+
+void recovery_reboot(void*) { system("reboot recovery"); }
+
+void fastboot_reboot(void*) { system("reboot bootloader"); }
+
+int qendiag_timer_def(int seconds, void (*fn)(void*)) {
+  struct sigevent sev;
+  memset(&sev, 0, sizeof(sev));
+  sev.sigev_notify = SIGEV_THREAD;
+  sev.sigev_notify_function = timerExpired;
+  sev.sigev_value.sival_ptr = reinterpret_cast<void*>(fn);
+  timer_t timer;
+  if (timer_create(CLOCK_BOOTTIME_ALARM, &sev, &timer) != 0) {
+    MMI_LOGE("timer_creat fail at mrdiag_timer_def.\n");
+    return -1;
+  }
+  struct itimerspec when;
+  memset(&when, 0, sizeof(when));
+  when.it_value.tv_sec = seconds;
+  if (timer_settime(timer, 0, &when, nullptr) != 0) {
+    MMI_LOGE("timer_settime fail at mrdiag_timer_def.\n");
+    timer_delete(timer);
+    return -1;
+  }
+  MMI_LOGI("timer_create successfully at mrdiag_timer_def.\n");
+  return 0;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Short-lived worker threads of the diag commands whose effect outlasts the
+// diag reply, the actions behind them, and a one-shot timer. Workers are
+// started detached with diag_start_worker: nobody joins or waits for them,
+// and each gets by value what it reads.
+#include <stdint.h>
+
+// Starts `body(arg)` on a new detached thread; 0 when it was started.
+int diag_start_worker(void* (*body)(void*), void* arg);
+
+// Sleeps the delay carried in the argument's value (0 to 255 seconds, see
+// led_tip_delay), then sends ctrl "led,close" and logs "close led tip sucess".
+void* close_led_tip(void* delay);
+// The argument of close_led_tip: the delay by value, so the thread owns it
+// after the handler that started it has returned.
+inline void* led_tip_delay(uint8_t seconds) {
+  return reinterpret_cast<void*>(static_cast<uintptr_t>(seconds));
+}
+
+// send_power_cmd("power,sleep").
+void* system_idle_fun(void*);
+// A 500 microsecond pause, then a direct restart of the system.
+void* system_reboot_fun(void*);
+// The carrier switch of cmd_data: switchFactory_write, recovery_command_write,
+// system("reboot recovery"), stopping at the first step that fails.
+void* switch_factory_fun(void*);
+
+// The carrier switch in the caller's thread: the failing step's 0, or the
+// result of system().
+int switch_factory_command();
+// system("reboot recovery") / system("reboot bootloader"); usable as timer
+// routines.
+void recovery_reboot(void*);
+void fastboot_reboot(void*);
+
+// Arms a one-shot timer on CLOCK_BOOTTIME_ALARM that calls fn(NULL) on a new
+// thread `seconds` seconds from now. 0, or -1 when the timer cannot be
+// created or armed. The timer is never deleted.
+int qendiag_timer_def(int seconds, void (*fn)(void*));
+
+// Kept by the station commands: the carrier word of the last accepted switch
+// request (NUL-terminated), the spec file writer and the recovery command
+// writer, each true when its file was written.
+extern char cmd_data[101];
+bool switchFactory_write(char* word);
+bool recovery_command_write();

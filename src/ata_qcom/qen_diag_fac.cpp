@@ -1,0 +1,399 @@
+// Diag command 251: the factory command dispatcher, its two-level table,
+// the error codes and the reply pattern of the group handlers.
+#include "ata_qcom/qen_diag_fac.h"
+
+#include <diagpkt.h>
+#include <string.h>
+
+#include "ata_qcom/diag_fac_handlers.h"
+#include "ata_qcom/diag_request.h"
+#include "utils/mmi_log.h"
+
+std::unordered_map<std::string, std::string> fac_value_map;
+
+namespace {
+
+constexpr const char kTag[] = "[qendiag_fac]";
+constexpr uint16_t kFacCmdCode = 251;
+
+#define FAC_LOG(level, func, fmt, ...) \
+  mmi_log_print(level, __LINE__, __FILE__, func, fmt, ##__VA_ARGS__)
+
+struct diag_fac_error_t {
+  int code;
+  const char* msg;
+};
+
+// Row = code; stations read these texts next to the number they got back.
+const diag_fac_error_t kFacErrors[] = {
+    {0, "DIAG reused OK ! \n"},
+    {1, "The request package : NULL parament failure ! \n"},
+    {2, "The req_pkg : length less than reused_header failure ! \n"},
+    {3, "The request package : length failure ! \n"},
+    {4, "alloc respondence package failure ! \n"},
+    {5, "diaglock failure ! \n"},
+    {6, "identify failure ! \n"},
+    {7, "whitelist failure ! \n"},
+    {8, "level_1 CMD beyond ! \n"},
+    {9, "level_2 CMD beyond ! \n"},
+    {10, "point of callback-function is NULL ! \n"},
+    {11, "need jump to this table ! \n"},
+    {12, "support byte failure !\n"},
+    {13, "neither execute nor query failure !\n"},
+    {14, "non_lineally reused table failure ! \n"},
+    {15, "non_lineally reused sub_table failure ! \n"},
+    {16, "get cpu therm failure ! \n"},
+    {17, "upgrade preset data failure! \n"},
+    {18, "check the flag of sdupgrade failure! \n"},
+    {19, "check the integrity of preset data failure! \n"},
+    {20, "start wifi test failure! \n"},
+    {21, "stop wifi test failure! \n"},
+    {22, "operate file failure! \n"},
+    {23, "operate oeminfo failure! \n"},
+    {24, "write data to oeminfo failure!"},
+    {25, "read data from oeminfo failure!"},
+    {26, " update  failure!"},
+    {27, " param error  failure!"},
+    {28, "oeminfo const vol value failure!"},
+    {29, "wifi clpc test failure ! \n"},
+    {30, "turn on_off display failure ! \n"},
+    {31, "get antenna status failure !\n"},
+    {32, "enable nfc failure !\n"},
+    {33, "erase modemst1 modemst2 failure ! \n"},
+    {34, "get board id failure ! \n"},
+    {35, "simlock reinit error ! \n"},
+    {36, "beyond max value failure ! \n"},
+};
+static_assert(sizeof(kFacErrors) / sizeof(kFacErrors[0]) == DIAG_FAC_MAX + 1,
+              "one message per code");
+
+const char* errorText(DIAG_FAC_ERROR_TYPE code) {
+  const unsigned c = static_cast<unsigned>(code);
+  return c <= DIAG_FAC_MAX ? kFacErrors[c].msg : kFacErrors[DIAG_FAC_MAX].msg;
+}
+
+// One line per sub-command: sub-command, reserved, support, handler.
+#define FAC_ROW(sub, handler) {sub, 0, 1, handler}
+
+const diag_fac_cmd_t kGroup0[] = {
+    FAC_ROW(0, qendiag_fac_check_rom_size),
+    FAC_ROW(1, qendiag_fac_check_ram_size),
+    FAC_ROW(2, qendiag_fac_get_cpu_max_freq_size),
+    FAC_ROW(3, qendiag_fac_reset_wipe_data),
+    FAC_ROW(4, qendiag_fac_write_fuse_flag),
+    FAC_ROW(5, qendiag_fac_read_phone_info),
+    FAC_ROW(6, qendiag_fac_wechat_secret_key),
+    FAC_ROW(7, qendiag_fac_check_fusing_flag),
+    FAC_ROW(8, qendiag_fac_cpu_flash_banding),
+    FAC_ROW(9, qendiag_fac_check_camera_flag),
+    FAC_ROW(10, qendiag_fac_and_cmpay_secret_key),
+    FAC_ROW(11, qendiag_fac_close_led_tip),
+    FAC_ROW(12, qendiag_fac_late_sleep),
+    FAC_ROW(13, qendiag_fac_oem_close_diag),
+    FAC_ROW(14, qendiag_fac_handle_drive_node),
+    FAC_ROW(15, qendiag_fac_write_ata_flag),
+    FAC_ROW(16, qendiag_fac_exit_velqari),
+    FAC_ROW(17, qendiag_fac_alipay_secret_key),
+    FAC_ROW(18, qendiag_fac_clear_mmi_flag),
+    FAC_ROW(19, qendiag_fac_delete_finger_secret_file),
+    FAC_ROW(20, qendiag_fac_exec_check_googlekey),
+    FAC_ROW(21, qendiag_fac_query_mmi_flag),
+    FAC_ROW(22, qendiag_fac_oem_write_singlesim_flag),
+    FAC_ROW(23, qendiag_fac_oem_read_singlesim_flag),
+    FAC_ROW(24, qendiag_fac_exec_write_googlekey),
+    FAC_ROW(25, qendiag_fac_exec_write_googlekey),
+    FAC_ROW(26, qendiag_fac_nfc_sim),
+    FAC_ROW(27, qendiag_fac_oem_write_cid),
+    FAC_ROW(28, qendiag_fac_oem_read_cid),
+    FAC_ROW(29, qendiag_fac_oem_write_mid),
+    FAC_ROW(30, qendiag_fac_oem_read_mid),
+    FAC_ROW(31, qen_fac_sync),
+    FAC_ROW(32, qendiag_fac_pressure_test),
+};
+
+const diag_fac_cmd_t kGroup2[] = {
+    FAC_ROW(0, qendiag_fac_oem_set),
+    FAC_ROW(1, qendiag_fac_oem_get),
+    FAC_ROW(2, qendiag_fac_oem_color_set),
+    FAC_ROW(3, qendiag_fac_oem_color_get),
+    FAC_ROW(4, qendiag_fac_oem_sku_set),
+    FAC_ROW(5, qendiag_fac_oem_sku_get),
+};
+
+const diag_fac_cmd_t kGroup3[] = {
+    FAC_ROW(0, qendiag_fac_sys_idle),
+    FAC_ROW(1, qendiag_fac_sys_poweroff),
+    FAC_ROW(2, qendiag_fac_sys_reboot),
+    FAC_ROW(3, qendiag_fac_sys_reboottoskarn),
+};
+
+const diag_fac_cmd_t kGroup4[] = {
+    FAC_ROW(0, qendiag_fac_wifi_bt_set),
+    FAC_ROW(1, qendiag_fac_wifi_bt_get),
+    FAC_ROW(2, qendiag_fac_efs_serialJDM_read),
+    FAC_ROW(3, qendiag_fac_efs_serialJDM_write),
+    FAC_ROW(4, qendiag_fac_efs_omit_read),
+    FAC_ROW(5, qendiag_fac_efs_omit_write),
+    FAC_ROW(6, qendiag_fac_nv_hwversion_read),
+    FAC_ROW(7, qendiag_fac_nv_hwversion_write),
+    FAC_ROW(8, qendiag_persist_fac_flag_read),
+    FAC_ROW(9, qendiag_persist_fac_flag_write),
+};
+
+const diag_fac_cmd_t kGroup6[] = {
+    FAC_ROW(0, qendiag_fac_get_bat_current),
+    FAC_ROW(1, qendiag_fac_get_bat_voltage),
+    FAC_ROW(2, qendiag_fac_get_bat_capacity),
+    FAC_ROW(3, qendiag_fac_get_bat_info),
+    FAC_ROW(4, qendiag_fac_ctrl_bat_charge),
+    FAC_ROW(5, qendiag_fac_get_bat_impedance),
+    FAC_ROW(6, qendiag_fac_get_main_board_temp),
+};
+
+const diag_fac_cmd_t kGroup9[] = {
+    FAC_ROW(0, qendiag_fac_wifi_set_props),
+    FAC_ROW(1, qendiag_fac_check_wifi_bt_gps_status),
+    FAC_ROW(2, qendiag_fac_close_wifi),
+    FAC_ROW(3, qendiag_fac_get_wifi_propstatus),
+    FAC_ROW(4, qendiag_fac_set_wifi_bin),
+    FAC_ROW(5, qendiag_fac_set_wcn_enable),
+};
+
+const diag_fac_cmd_t kGroup12[] = {
+    FAC_ROW(0, qendiag_fac_get_gpio_stus),
+    FAC_ROW(1, qendiag_fac_sdcard_test),
+    FAC_ROW(2, qendiag_fac_simcard_detect),
+    FAC_ROW(3, qendiag_fac_simcard1_status),
+    FAC_ROW(4, qendiag_fac_simcard2_status),
+};
+
+const diag_fac_cmd_t kGroup13[] = {
+    FAC_ROW(0, qendiag_fac_sensor_acc),
+    FAC_ROW(1, qendiag_fac_sensor_pro),
+    FAC_ROW(2, qendiag_fac_sensor_gyr),
+    FAC_ROW(3, qendiag_fac_sensor_mag),
+    FAC_ROW(4, qendiag_fac_dev_info),
+    FAC_ROW(5, qendiag_fac_sensor_optical),
+    FAC_ROW(6, qendiag_fac_sensor_sar),
+    FAC_ROW(9, qendiag_fac_sensor_pressure),
+};
+
+const diag_fac_cmd_t kGroup14[] = {
+    FAC_ROW(0, qendiag_fac_get_hwinfo),
+    FAC_ROW(2, qendiag_fac_check_hwinfo),
+};
+
+const diag_fac_cmd_t kGroup15[] = {
+    FAC_ROW(0, qendiag_fac_get_headset_info),
+    FAC_ROW(1, qendiag_fac_get_smartpa_data),
+    FAC_ROW(2, qendiag_fac_get_vibrator_info),
+};
+
+const diag_fac_cmd_t kGroup18[] = {
+    FAC_ROW(0, qendiag_fac_check_VR_status),
+    FAC_ROW(1, qendiag_fac_check_flashlight_cali_status),
+    FAC_ROW(2, qendiag_fac_check_camera_cali_status),
+    FAC_ROW(3, qendiag_fac_check_camera_iris_camera_status),
+    FAC_ROW(4, qendiag_fac_check_camera_infrared_led_status),
+    FAC_ROW(5, qendiag_fac_check_camera_Iris_register),
+    FAC_ROW(6, qendiag_fac_check_camera_Iris_recognition),
+    FAC_ROW(7, qendiag_fac_start_camera_cali_apk),
+    FAC_ROW(8, qendiag_fac_start_camera_verify_apk),
+    FAC_ROW(9, qendiag_fac_start_camera_raw_apk),
+};
+
+const diag_fac_cmd_t kGroup19[] = {
+    FAC_ROW(0, qendiag_fac_check_valtor_dual_verify_result),
+};
+
+#undef FAC_ROW
+
+#define FAC_GROUP(code, rows) {code, rows, sizeof(rows) / sizeof(rows[0])}
+#define FAC_EMPTY(code) {code, nullptr, 0}
+
+// Indexed by group; the empty groups are those the refused mask names.
+const diag_fac_group_t kFacGroups[kFacGroupCount] = {
+    FAC_GROUP(0, kGroup0),   FAC_EMPTY(1),  FAC_GROUP(2, kGroup2),   FAC_GROUP(3, kGroup3),
+    FAC_GROUP(4, kGroup4),   FAC_EMPTY(5),  FAC_GROUP(6, kGroup6),   FAC_EMPTY(7),
+    FAC_EMPTY(8),            FAC_GROUP(9, kGroup9),  FAC_EMPTY(10),  FAC_EMPTY(11),
+    FAC_GROUP(12, kGroup12), FAC_GROUP(13, kGroup13), FAC_GROUP(14, kGroup14),
+    FAC_GROUP(15, kGroup15), FAC_EMPTY(16), FAC_EMPTY(17), FAC_GROUP(18, kGroup18),
+    FAC_GROUP(19, kGroup19), FAC_EMPTY(20),
+};
+
+#undef FAC_GROUP
+#undef FAC_EMPTY
+
+}  // namespace
+
+void qendiag_fac_set_error(void* req_pkt, uint16_t pkt_len, DIAG_FAC_ERROR_TYPE code) {
+  diag_request::putIfHeld(req_pkt, pkt_len, kFacErrorOffset, static_cast<uint16_t>(code));
+}
+
+int qendiag_fac_support(unsigned short support, DIAG_FAC_ERROR_TYPE* error) {
+  static const char kFunc[] = "qendiag_fac_support";
+  if (error == nullptr) {
+    FAC_LOG(5, kFunc, "%s: parament NULL ! \n", kTag);
+    return -1;
+  }
+  if (support == 1) return 1;
+  *error = DIAG_FAC_SUPPORT_FAIL;
+  if (support == 0) {
+    FAC_LOG(3, kFunc, "%s:  support byte failure ! error_no[%d]## %s\n", kTag, *error,
+            errorText(*error));
+    return 0;
+  }
+  FAC_LOG(5, kFunc, "%s: beyond MAX ! \n", kTag);
+  FAC_LOG(5, kFunc, "%s:  failure  ! error_no[%d]## %s\n", kTag, *error, errorText(*error));
+  return -1;
+}
+
+const diag_fac_cmd_t* qendiag_fac_cmd_legality(unsigned short level_1, unsigned int level_2,
+                                               DIAG_FAC_ERROR_TYPE* error) {
+  static const char kFunc[] = "qendiag_fac_cmd_legality";
+  if (error == nullptr) {
+    FAC_LOG(5, kFunc, "%s: parament NULL ! \n", kTag);
+    return nullptr;
+  }
+  if (level_1 >= kFacGroupCount) {
+    *error = DIAG_FAC_LEVEL1_BEYOND;
+    FAC_LOG(5, kFunc, "%s:  more than MAX , failure !  error_no[%d]## %s\n", kTag, *error,
+            errorText(*error));
+    return nullptr;
+  }
+  if (kFacRefusedGroups & (1u << level_1)) {
+    *error = DIAG_FAC_NEED_JUMP;
+    FAC_LOG(5, kFunc, "%s:  need to jump [%d] , failure !  error_no[%d]## %s\n", kTag, level_1,
+            *error, errorText(*error));
+    return nullptr;
+  }
+  const diag_fac_group_t& group = kFacGroups[level_1];
+  if (group.code != level_1) {
+    *error = DIAG_FAC_TABLE_NON_LINEAL;
+    FAC_LOG(5, kFunc,
+            "%s: [non-lineally] cmd_level_l not according to table !  error_no[%d]## %s\n", kTag,
+            *error, errorText(*error));
+    return nullptr;
+  }
+  const diag_fac_cmd_t* row = nullptr;
+  for (uint32_t i = 0; i < group.count; ++i) {
+    if (group.cmds[i].sub_cmd == level_2) {
+      row = &group.cmds[i];
+      break;
+    }
+  }
+  if (row == nullptr) {
+    FAC_LOG(5, kFunc, "subcmd:%d is nonsupport.", static_cast<int>(level_2));
+    return nullptr;
+  }
+  if (qendiag_fac_support(row->support, error) != 1) {
+    FAC_LOG(5, kFunc, "%s: support_byte  failure ! \n", kTag);
+    return nullptr;
+  }
+  if (row->handler == nullptr) {
+    *error = DIAG_FAC_CALLBACK_NULL;
+    FAC_LOG(5, kFunc, "%s: the point of callback function is NULL !  error_no[%d]## %s\n", kTag,
+            *error, errorText(*error));
+    return nullptr;
+  }
+  return row;
+}
+
+const char* qendiag_fac_show_error_str(DIAG_FAC_ERROR_TYPE code) {
+  static const char kFunc[] = "qendiag_fac_show_error_str";
+  static const char kFailure[] = "[qendiag_fac_show_error_str] function failure ! \n";
+  const unsigned c = static_cast<unsigned>(code);
+  if (c >= DIAG_FAC_MAX) {
+    FAC_LOG(3, kFunc, "%s: error_no more than MAX ! \n", kTag);
+    return kFailure;
+  }
+  if (kFacErrors[c].code != static_cast<int>(c)) {
+    FAC_LOG(3, kFunc, "%s: NO.[%d] ##   not according [%d] \n", kTag, static_cast<int>(c),
+            kFacErrors[c].code);
+    return kFailure;
+  }
+  return kFacErrors[c].msg;
+}
+
+void* qen_diag_fac(void* req_pkt, uint16_t pkt_len) {
+  static const char kFunc[] = "qen_diag_fac";
+  FAC_LOG(3, kFunc, "begin!!!\n");
+  if (req_pkt == nullptr) {
+    FAC_LOG(5, kFunc, "req_pkt is NULL ! error_no[%d] %s\n", DIAG_FAC_NULL_PARAM,
+            errorText(DIAG_FAC_NULL_PARAM));
+    return diagpkt_err_rsp(DIAG_CMD_BAD_PARAMETER, nullptr, pkt_len);
+  }
+  if (pkt_len <= kFacHeaderSize) {
+    qendiag_fac_set_error(req_pkt, pkt_len, DIAG_FAC_LEN_LESS_THAN_HEADER);
+    FAC_LOG(5, kFunc, "req len is less than reused_header length !  error_no[%d] %s\n",
+            DIAG_FAC_LEN_LESS_THAN_HEADER, errorText(DIAG_FAC_LEN_LESS_THAN_HEADER));
+    return diagpkt_err_rsp(DIAG_CMD_BAD_PARAMETER, req_pkt, pkt_len);
+  }
+  reused_header hdr;
+  memcpy(&hdr, req_pkt, sizeof(hdr));
+  FAC_LOG(3, kFunc, "[req_pack] error=%x, cmd=%x, sub_cmd=%x type=%x !\n", hdr.error,
+          hdr.level_1, hdr.level_2, hdr.type);
+  if (hdr.type != 0) {
+    qendiag_fac_set_error(req_pkt, pkt_len, DIAG_FAC_TYPE_FAIL);
+    FAC_LOG(3, kFunc, "neither execute nor query ! error_no[%d]## %s \n", DIAG_FAC_TYPE_FAIL,
+            errorText(DIAG_FAC_TYPE_FAIL));
+    FAC_LOG(3, kFunc, "end !!! \n");
+    return diagpkt_err_rsp(DIAG_CMD_BAD_COMMAND, req_pkt, pkt_len);
+  }
+  DIAG_FAC_ERROR_TYPE error = DIAG_FAC_OK;
+  const diag_fac_cmd_t* row = qendiag_fac_cmd_legality(hdr.level_1, hdr.level_2, &error);
+  if (row == nullptr) {
+    FAC_LOG(5, kFunc, "qendiag_fac_cmd is badly ! error_no[%d] \n", error);
+    // The station reads the number at offset 4 of the echoed request.
+    qendiag_fac_set_error(req_pkt, pkt_len, error);
+    return diagpkt_err_rsp(DIAG_CMD_BAD_COMMAND, req_pkt, pkt_len);
+  }
+  void* rsp = row->handler(req_pkt, pkt_len);
+  FAC_LOG(3, kFunc, "end ! \n");
+  return rsp;
+}
+
+uint8_t* qendiag_fac_rsp_begin(const char* func, void* req_pkt, uint16_t pkt_len,
+                               unsigned int rsp_len, size_t need, unsigned flags,
+                               void** refusal) {
+  void* ignored = nullptr;
+  if (refusal == nullptr) refusal = &ignored;
+  *refusal = nullptr;
+  if (!(flags & kFacQuiet)) FAC_LOG(3, func, "%s: begin ! \n", kTag);
+  if (req_pkt == nullptr) {
+    FAC_LOG(5, func, "req_pkt is NULL ! error_no[%d] %s\n", DIAG_FAC_NULL_PARAM,
+            errorText(DIAG_FAC_NULL_PARAM));
+    *refusal = diagpkt_err_rsp(DIAG_CMD_BAD_PARAMETER, nullptr, pkt_len);
+    return nullptr;
+  }
+  if (need < kFacHeaderSize) need = kFacHeaderSize;
+  if (pkt_len < need) {
+    qendiag_fac_set_error(req_pkt, pkt_len, DIAG_FAC_LEN_FAIL);
+    FAC_LOG(5, func, "%s: request of %d bytes, %d needed ! error_no[%d] %s\n", kTag, pkt_len,
+            static_cast<int>(need), DIAG_FAC_LEN_FAIL, errorText(DIAG_FAC_LEN_FAIL));
+    *refusal = diagpkt_err_rsp(DIAG_CMD_BAD_PARAMETER, req_pkt, pkt_len);
+    return nullptr;
+  }
+  // A reply shorter than the header cannot carry it: refused like a failed
+  // allocation, before a buffer is taken from the library.
+  auto* rsp = rsp_len < kFacHeaderSize ? nullptr
+                                       : static_cast<uint8_t*>(diagpkt_subsys_alloc(
+                                             DIAG_SUBSYS_FACTORY, kFacCmdCode, rsp_len));
+  if (rsp == nullptr) {
+    FAC_LOG(5, func, "%s:allocate memory for rsp_pkt failed!\n", kTag);
+    qendiag_fac_set_error(req_pkt, pkt_len, DIAG_FAC_ALLOC_RSP_FAIL);
+    *refusal = diagpkt_err_rsp(DIAG_CMD_BAD_PARAMETER, req_pkt, pkt_len);
+    return nullptr;
+  }
+  // The allocator wrote the subsystem header; everything after it is ours.
+  memset(rsp + 4, 0, rsp_len - 4);
+  memcpy(rsp + kFacLevel1Offset, static_cast<const uint8_t*>(req_pkt) + kFacLevel1Offset,
+         kFacTypeOffset + 1 - kFacLevel1Offset);
+  if ((flags & kFacResult) && rsp_len > kFacResultOffset) rsp[kFacResultOffset] = 1;
+  return rsp;
+}
+
+void* qendiag_fac_rsp_end(const char* func, uint8_t* rsp, unsigned flags) {
+  if (!(flags & kFacQuiet)) FAC_LOG(3, func, "%s: end !\n", kTag);
+  return rsp;
+}
