@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <pthread.h>
 #include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/reboot.h>
@@ -63,14 +64,28 @@ void* system_reboot_fun(void*) {
   return nullptr;
 }
 
-int switch_factory_command() {
-  if (!switchFactory_write(cmd_data)) return 0;
+namespace {
+
+int switchFactory(char* word) {
+  if (!switchFactory_write(word)) return 0;
   if (!recovery_command_write()) return 0;
   return system("reboot recovery");
 }
 
-void* switch_factory_fun(void*) {
-  switch_factory_command();
+}  // namespace
+
+int switch_factory_command() {
+  char word[sizeof(cmd_data)];
+  snprintf(word, sizeof(word), "%.*s", static_cast<int>(sizeof(cmd_data) - 1), cmd_data);
+  return switchFactory(word);
+}
+
+void* switch_factory_fun(void* arg) {
+  char word[sizeof(cmd_data)];
+  const char* from = arg != nullptr ? static_cast<const char*>(arg) : cmd_data;
+  snprintf(word, sizeof(word), "%.*s", static_cast<int>(sizeof(word) - 1), from);
+  free(arg);
+  switchFactory(word);
   return nullptr;
 }
 

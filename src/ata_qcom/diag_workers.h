@@ -21,9 +21,12 @@ inline void* led_tip_delay(uint8_t seconds) {
 void* system_idle_fun(void*);
 // A 500 microsecond pause, then a direct restart of the system.
 void* system_reboot_fun(void*);
-// The carrier switch of cmd_data: switchFactory_write, recovery_command_write,
-// system("reboot recovery"), stopping at the first step that fails.
-void* switch_factory_fun(void*);
+// The carrier switch: switchFactory_write, recovery_command_write,
+// system("reboot recovery"), stopping at the first step that fails. `word`
+// is the thread's own copy of the carrier word (from strdup; the thread
+// frees it), so a later request cannot change it under the thread; NULL
+// takes a copy of cmd_data at once.
+void* switch_factory_fun(void* word);
 
 // The carrier switch in the caller's thread: the failing step's 0, or the
 // result of system().

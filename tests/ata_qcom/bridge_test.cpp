@@ -1,5 +1,6 @@
 // The bridges from diag handlers to the AT router, and the diag workers.
 #include <gtest/gtest.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -21,6 +22,27 @@
 #include "support/sim_root.h"
 
 using diag_test::logged;
+
+// The station commands' two writers are defined here, ahead of the
+// library's, so that the carrier switch's steps can be watched.
+namespace station {
+std::mutex lock;
+std::vector<std::string> steps;
+bool writeOk = true;
+bool recoveryOk = true;
+}  // namespace station
+
+bool switchFactory_write(char* word) {
+  std::lock_guard<std::mutex> guard(station::lock);
+  station::steps.push_back(std::string("write ") + word);
+  return station::writeOk;
+}
+
+bool recovery_command_write() {
+  std::lock_guard<std::mutex> guard(station::lock);
+  station::steps.push_back(std::string("recovery ") + cmd_data);
+  return station::recoveryOk;
+}
 
 namespace {
 
@@ -222,6 +244,45 @@ TEST(DiagWorkers, OneShotTimerFiresOnceOrReportsItsFailure) {
     usleep(1500000);
     EXPECT_EQ(0, gTimerCalls.load());
   }
+}
+
+TEST(DiagWorkers, CarrierSwitchStopsAtTheFirstFailingStep) {
+  const struct {
+    bool writeOk;
+    bool recoveryOk;
+    std::vector<std::string> steps;
+    std::string commands;
+  } cases[] = {
+      {true, true, {"write CMCC", "recovery CMCC"}, "reboot recovery\n"},
+      {true, false, {"write CMCC", "recovery CMCC"}, ""},
+      {false, true, {"write CMCC"}, ""},
+  };
+  for (const auto& c : cases) {
+    station::steps.clear();
+    station::writeOk = c.writeOk;
+    station::recoveryOk = c.recoveryOk;
+    sim_root::clearCommandLog();
+    snprintf(cmd_data, sizeof(cmd_data), "CMCC");
+    switch_factory_fun(nullptr);
+    EXPECT_EQ(c.steps, station::steps);
+    EXPECT_EQ(c.commands, sim_root::commandLog());
+  }
+  station::writeOk = false;
+  EXPECT_EQ(0, switch_factory_command());
+  station::writeOk = true;
+  station::recoveryOk = true;
+  EXPECT_EQ(0, switch_factory_command());  // the result of system()
+}
+
+TEST(DiagWorkers, CarrierSwitchThreadKeepsItsOwnWord) {
+  station::steps.clear();
+  station::writeOk = false;
+  snprintf(cmd_data, sizeof(cmd_data), "CMCC");
+  char* word = strdup(cmd_data);
+  // The next request overwrites the shared word before the thread reads.
+  snprintf(cmd_data, sizeof(cmd_data), "CTCC");
+  switch_factory_fun(word);
+  EXPECT_EQ(std::vector<std::string>{"write CMCC"}, station::steps);
 }
 
 }  // namespace
