@@ -1,13 +1,9 @@
-#include "customnv_service.h"
-
-#include <errno.h>
-#include <fcntl.h>
-#include <stdio.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "services/customnv_service.h"
 
 #include <cstring>
 #include <sstream>
+
+#include "services/hex_entry_file.h"
 
 namespace sim_services {
 
@@ -22,98 +18,22 @@ namespace {
 // Records are 3552 bytes at most; raw items are bounded by the service.
 constexpr size_t kMaxEntryBytes = CustomNvService::kMaxItemBytes;
 
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string readWhole(const std::string& path) {
-  std::string text;
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return text;
-  char buf[8192];
-  for (;;) {
-    ssize_t n = read(fd, buf, sizeof(buf));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    text.append(buf, static_cast<size_t>(n));
-  }
-  close(fd);
-  return text;
-}
-
-bool writeAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-void makeParents(const std::string& path) {
-  for (size_t slash = path.find('/', 1); slash != std::string::npos;
-       slash = path.find('/', slash + 1)) {
-    mkdir(path.substr(0, slash).c_str(), 0775);
-  }
-}
-
-// Whole file replaced by rename, so a reader never sees half of it.
-bool replaceFile(const std::string& path, const std::string& text) {
-  makeParents(path);
-  const std::string tmp = path + ".tmp";
-  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0664);
-  if (fd < 0) return false;
-  bool ok = writeAll(fd, text);
-  ok = (close(fd) == 0) && ok;
-  if (!ok || rename(tmp.c_str(), path.c_str()) != 0) {
-    unlink(tmp.c_str());
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::map<std::string, std::vector<uint8_t>> parseCustomNvEntries(const std::string& text) {
   std::map<std::string, std::vector<uint8_t>> entries;
   std::istringstream in(text);
-  std::string line;
+  std::string line, key;
+  std::vector<uint8_t> bytes;
   while (std::getline(in, line)) {
-    size_t colon = line.find(':');
-    if (line.empty() || line[0] == '#' || colon == std::string::npos || colon == 0) continue;
-    std::vector<uint8_t> bytes;
-    int high = -1;
-    for (size_t i = colon + 1; i < line.size() && bytes.size() < kMaxEntryBytes; ++i) {
-      int d = hexDigit(line[i]);
-      if (d < 0) continue;  // spaces between bytes
-      if (high < 0) {
-        high = d;
-      } else {
-        bytes.push_back(static_cast<uint8_t>(high << 4 | d));
-        high = -1;
-      }
-    }
-    entries[line.substr(0, colon)] = std::move(bytes);
+    if (parseHexEntryLine(line, kMaxEntryBytes, key, bytes)) entries[key] = bytes;
   }
   return entries;
 }
 
 std::string formatCustomNvEntries(const std::map<std::string, std::vector<uint8_t>>& entries) {
   std::string text;
-  char hex[4];
-  for (const auto& entry : entries) {
-    text += entry.first + ":";
-    for (uint8_t b : entry.second) {
-      snprintf(hex, sizeof(hex), " %02x", b);
-      text += hex;
-    }
-    text += "\n";
-  }
+  for (const auto& entry : entries) text += formatHexEntryLine(entry.first, entry.second);
   return text;
 }
 
@@ -129,7 +49,7 @@ std::string CustomNvService::itemKey(int32_t nvType, int32_t id) {
 
 bool CustomNvService::readEntry(const std::string& key, std::vector<uint8_t>* bytes) {
   std::lock_guard<std::mutex> hold(lock_);
-  auto entries = parseCustomNvEntries(readWhole(path_));
+  auto entries = parseCustomNvEntries(readWholeFile(path_));
   auto found = entries.find(key);
   if (found == entries.end()) return false;
   *bytes = found->second;
@@ -139,7 +59,7 @@ bool CustomNvService::readEntry(const std::string& key, std::vector<uint8_t>* by
 bool CustomNvService::writeEntry(const std::string& key, const std::vector<uint8_t>& bytes) {
   if (bytes.size() > kMaxEntryBytes) return false;
   std::lock_guard<std::mutex> hold(lock_);
-  auto entries = parseCustomNvEntries(readWhole(path_));
+  auto entries = parseCustomNvEntries(readWholeFile(path_));
   entries[key] = bytes;
   return replaceFile(path_, formatCustomNvEntries(entries));
 }
@@ -197,7 +117,7 @@ Return<bool> CustomNvService::set_customnv_data(int32_t nvType, int32_t id, int3
                                                 const hidl_vec<uint8_t>& data) {
   if (offset < 0 || static_cast<size_t>(offset) + data.size() > kMaxItemBytes) return false;
   std::lock_guard<std::mutex> hold(lock_);
-  auto entries = parseCustomNvEntries(readWhole(path_));
+  auto entries = parseCustomNvEntries(readWholeFile(path_));
   std::vector<uint8_t>& item = entries[itemKey(nvType, id)];
   const size_t from = static_cast<size_t>(offset);
   if (item.size() < from + data.size()) item.resize(from + data.size(), 0);

@@ -1,0 +1,99 @@
+#include "services/hex_entry_file.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace sim_services {
+
+namespace {
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool writeAll(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+void makeParents(const std::string& path) {
+  for (size_t slash = path.find('/', 1); slash != std::string::npos;
+       slash = path.find('/', slash + 1)) {
+    mkdir(path.substr(0, slash).c_str(), 0775);
+  }
+}
+
+}  // namespace
+
+bool parseHexEntryLine(const std::string& line, size_t maxBytes, std::string& key,
+                       std::vector<uint8_t>& bytes) {
+  size_t colon = line.find(':');
+  if (line.empty() || line[0] == '#' || colon == std::string::npos || colon == 0) return false;
+  key = line.substr(0, colon);
+  bytes.clear();
+  int high = -1;
+  for (size_t i = colon + 1; i < line.size() && bytes.size() < maxBytes; ++i) {
+    int d = hexDigit(line[i]);
+    if (d < 0) continue;  // blanks between bytes
+    if (high < 0) {
+      high = d;
+    } else {
+      bytes.push_back(static_cast<uint8_t>(high << 4 | d));
+      high = -1;
+    }
+  }
+  return true;
+}
+
+std::string formatHexEntryLine(const std::string& key, const std::vector<uint8_t>& bytes) {
+  std::string line = key + ":";
+  char hex[4];
+  for (uint8_t b : bytes) {
+    snprintf(hex, sizeof(hex), " %02x", b);
+    line += hex;
+  }
+  return line + "\n";
+}
+
+std::string readWholeFile(const std::string& path) {
+  std::string text;
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char buf[8192];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof(buf));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buf, static_cast<size_t>(n));
+  }
+  close(fd);
+  return text;
+}
+
+bool replaceFile(const std::string& path, const std::string& text) {
+  makeParents(path);
+  const std::string tmp = path + ".tmp";
+  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0664);
+  if (fd < 0) return false;
+  bool ok = writeAll(fd, text);
+  ok = (close(fd) == 0) && ok;
+  if (!ok || rename(tmp.c_str(), path.c_str()) != 0) {
+    unlink(tmp.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace sim_services
