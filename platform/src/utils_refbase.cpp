@@ -45,9 +45,10 @@ void RefBase::incStrong(const void* id) const {
 
 void RefBase::decStrong(const void* id) const {
   weakref_impl* refs = mRefs;
-  int32_t c = refs->mStrong.fetch_sub(1, std::memory_order_release);
+  // acq_rel rather than release plus a fence: same ordering, and
+  // ThreadSanitizer follows it.
+  int32_t c = refs->mStrong.fetch_sub(1, std::memory_order_acq_rel);
   if (c == 1) {
-    std::atomic_thread_fence(std::memory_order_acquire);
     RefBase* self = const_cast<RefBase*>(this);
     self->onLastStrongRef(id);
     delete self;
@@ -86,9 +87,8 @@ void RefBase::weakref_type::incWeak(const void*) {
 
 void RefBase::weakref_type::decWeak(const void* id) {
   weakref_impl* impl = static_cast<weakref_impl*>(this);
-  int32_t c = impl->mWeak.fetch_sub(1, std::memory_order_release);
+  int32_t c = impl->mWeak.fetch_sub(1, std::memory_order_acq_rel);
   if (c != 1) return;
-  std::atomic_thread_fence(std::memory_order_acquire);
   if (impl->mStrong.load(std::memory_order_relaxed) == kInitialStrong) {
     // Never shared: whoever owns the object deletes it, and the block with it.
     impl->mBase->onLastWeakRef(id);
