@@ -1,6 +1,7 @@
 // Registration of the diag command service by the hub's construction.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "ata/ataFactoryComm.h"
@@ -20,8 +21,9 @@ Packet header(uint8_t subsys, uint16_t code) {
 }
 
 Packet errorReply(uint8_t code, const Packet& req) {
-  Packet p{code};
-  p.insert(p.end(), req.begin(), req.end());
+  Packet p(req.size() + 1);
+  p[0] = code;
+  std::copy(req.begin(), req.end(), p.begin() + 1);
   return p;
 }
 

@@ -3,6 +3,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -48,8 +49,9 @@ inline Packet facRequest(uint16_t group, uint32_t sub, uint8_t type = 0,
 
 // The error reply of a request: the code, then the request's bytes.
 inline Packet errorReply(uint8_t code, const Packet& req) {
-  Packet p{code};
-  p.insert(p.end(), req.begin(), req.end());
+  Packet p(req.size() + 1);
+  p[0] = code;
+  std::copy(req.begin(), req.end(), p.begin() + 1);
   return p;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -45,8 +46,9 @@ Packet subsysRequest(uint8_t subsys, uint16_t code, size_t extra = 2) {
 }
 
 Packet badCommand(const Packet& req) {
-  Packet r = {19};
-  r.insert(r.end(), req.begin(), req.end());
+  Packet r(req.size() + 1);
+  r[0] = 19;
+  std::copy(req.begin(), req.end(), r.begin() + 1);
   return r;
 }
 
@@ -124,8 +126,9 @@ TEST(DiagDispatch, HandlerRunsOnALibraryThreadWithAWritableCopy) {
   EXPECT_NE(g_handlerThread, std::this_thread::get_id());
   EXPECT_EQ(g_seenLen, req.size());
   EXPECT_EQ(g_seenReq, req);
-  Packet expected = {20};
-  expected.insert(expected.end(), req.begin(), req.end());
+  Packet expected(req.size() + 1);
+  expected[0] = 20;
+  std::copy(req.begin(), req.end(), expected.begin() + 1);
   expected[1 + 4] = 3;
   EXPECT_EQ(r.reply, expected);
 }

@@ -6,6 +6,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -192,8 +193,11 @@ TEST_F(DiagNv, HdlcPairsOfAnNvReplyAreUnescaped) {
     unsigned char out[12];
     memset(out, 0xEE, sizeof(out));
     diag_nv_read(0x09C1, out, sizeof(out));
-    Packet expected = {38, 0xC1, 0x09};
-    expected.insert(expected.end(), c.data.begin(), c.data.end());
+    Packet expected(3 + c.data.size());
+    expected[0] = 38;
+    expected[1] = 0xC1;
+    expected[2] = 0x09;
+    std::copy(c.data.begin(), c.data.end(), expected.begin() + 3);
     // The caller gets the raw frame's length of the zero-filled plain buffer.
     expected.resize(c.frameBody.size() + 5, 0);
     expected.resize(sizeof(out), 0xEE);
