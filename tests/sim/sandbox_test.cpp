@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "support/sim_root.h"
 
@@ -40,10 +42,25 @@ TEST(Sandbox, PropertiesSharedWithShellTools) {
   EXPECT_NE(sim_root::commandLog().find("setprop sim.test.shared 42\n"), std::string::npos);
 }
 
+// Checked without sending anything: the namespace has the loopback
+// interface alone and no IPv4 route out of it.
 TEST(Sandbox, NoNetworkBeyondLoopback) {
-  EXPECT_NE(system("getent ahosts example.com >/dev/null 2>&1 && "
-                   "timeout 2 bash -c 'exec 3<>/dev/tcp/1.1.1.1/53' 2>/dev/null"),
-            0);
+  std::ifstream dev("/proc/net/dev");
+  ASSERT_TRUE(dev.good());
+  std::vector<std::string> interfaces;
+  for (std::string line; std::getline(dev, line);) {
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;  // the two header lines
+    const size_t first = line.find_first_not_of(' ');
+    interfaces.push_back(line.substr(first, colon - first));
+  }
+  EXPECT_EQ(interfaces, std::vector<std::string>{"lo"});
+
+  std::ifstream route("/proc/net/route");
+  ASSERT_TRUE(route.good());
+  std::string header, entry;
+  std::getline(route, header);
+  EXPECT_FALSE(std::getline(route, entry)) << "route out of the phone: " << entry;
 }
 
 }  // namespace
