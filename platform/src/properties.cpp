@@ -73,7 +73,8 @@ int writeValue(const char* key, const char* value) {
 
 extern "C" int property_get(const char* key, char* value, const char* default_value) {
   if (value == nullptr) return 0;
-  if (readValue(key, value)) return static_cast<int>(strlen(value));
+  // As on the phone, a property set to the empty text reads as its default.
+  if (readValue(key, value) && value[0] != '\0') return static_cast<int>(strlen(value));
   if (default_value == nullptr) {
     value[0] = '\0';
     return 0;

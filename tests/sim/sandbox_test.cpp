@@ -1,6 +1,8 @@
 // The phone's root is private: what a test writes at a fixed path and the
 // machine commands it runs stay inside.
+#include <cutils/properties.h>
 #include <gtest/gtest.h>
+#include <string.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "control/property_control.h"
 #include "support/sim_root.h"
 
 namespace {
@@ -40,6 +43,25 @@ TEST(Sandbox, PropertiesSharedWithShellTools) {
   in >> value;
   EXPECT_EQ(value, "42");
   EXPECT_NE(sim_root::commandLog().find("setprop sim.test.shared 42\n"), std::string::npos);
+}
+
+TEST(Sandbox, PropertyReadsLikeThePhone) {
+  struct Case {
+    const char* set;  // nullptr: unset
+    const char* expected;
+  };
+  const Case kCases[] = {{"v1", "v1"}, {"", "fallback"}, {nullptr, "fallback"}};
+  for (const Case& c : kCases) {
+    if (c.set) {
+      ASSERT_EQ(system((std::string("setprop sim.test.read '") + c.set + "'").c_str()), 0);
+    } else {
+      sim_props::clear("sim.test.read");
+    }
+    char value[PROPERTY_VALUE_MAX] = "junk";
+    EXPECT_EQ(property_get("sim.test.read", value, "fallback"),
+              static_cast<int>(strlen(c.expected)));
+    EXPECT_STREQ(value, c.expected) << (c.set ? c.set : "unset");
+  }
 }
 
 // Checked without sending anything: the namespace has the loopback
