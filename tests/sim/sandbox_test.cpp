@@ -3,6 +3,7 @@
 #include <cutils/properties.h>
 #include <gtest/gtest.h>
 #include <string.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,6 +62,13 @@ TEST(Sandbox, PropertyReadsLikeThePhone) {
     EXPECT_EQ(property_get("sim.test.read", value, "fallback"),
               static_cast<int>(strlen(c.expected)));
     EXPECT_STREQ(value, c.expected) << (c.set ? c.set : "unset");
+    // The shell tool agrees with the library.
+    FILE* tool = popen("getprop sim.test.read fallback", "r");
+    ASSERT_NE(tool, nullptr);
+    char printed[128] = {};
+    if (fgets(printed, sizeof(printed), tool) == nullptr) printed[0] = '\0';
+    pclose(tool);
+    EXPECT_EQ(std::string(printed), std::string(c.expected) + "\n") << (c.set ? c.set : "unset");
   }
 }
 
