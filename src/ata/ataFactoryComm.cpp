@@ -68,6 +68,9 @@ ataFactoryComm::~ataFactoryComm() {
     acm->requestExit();
     acm->join();
   }
+  // Line workers are detached and still route through the tables; also those
+  // of a reader stopped earlier with disableAcm(true).
+  ata_acm::waitLineWorkers();
   delete utils;
   utils = nullptr;
   delete conf;

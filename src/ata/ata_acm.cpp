@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -273,7 +274,38 @@ struct line_job {
   std::shared_ptr<void> line;  // the reader's at_line, kept opaque here
 };
 
+// AT-line workers that have not finished routing their line. Never
+// destroyed: detached workers may still end while the process exits.
+struct line_workers {
+  std::mutex lock;
+  std::condition_variable idle;
+  int live = 0;
+};
+
+line_workers& lineWorkers() {
+  static auto* workers = new line_workers();
+  return *workers;
+}
+
+void lineWorkerStarted() {
+  line_workers& w = lineWorkers();
+  std::lock_guard<std::mutex> hold(w.lock);
+  w.live++;
+}
+
+void lineWorkerEnded() {
+  line_workers& w = lineWorkers();
+  std::lock_guard<std::mutex> hold(w.lock);
+  if (--w.live == 0) w.idle.notify_all();
+}
+
 }  // namespace
+
+void ata_acm::waitLineWorkers() {
+  line_workers& w = lineWorkers();
+  std::unique_lock<std::mutex> hold(w.lock);
+  w.idle.wait(hold, [&w] { return w.live == 0; });
+}
 
 ata_acm::ata_acm(ataFactoryComm* comm) : android::Thread(true), hub(comm) {
   MMI_LOGI("ata_acm");
@@ -423,6 +455,7 @@ void ata_acm::startLineWorker(const std::shared_ptr<at_line>& line) {
   auto* job = new (std::nothrow) line_job{android::sp<ata_acm>(this), line};
   pthread_attr_t attr;
   bool started = false;
+  lineWorkerStarted();
   if (job != nullptr && pthread_attr_init(&attr) == 0) {
     pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
     pthread_t thread;
@@ -431,6 +464,7 @@ void ata_acm::startLineWorker(const std::shared_ptr<at_line>& line) {
   }
   if (started) return;
   // No worker: the line is dropped, and must not swallow the next chunk.
+  lineWorkerEnded();
   MMI_LOGE("start ata_acm_atWorker fail.");
   delete job;
   std::lock_guard<std::mutex> hold(lineLock);
@@ -444,6 +478,8 @@ void* ata_acm::ata_acm_atWorker(void* arg) {
   auto line = std::static_pointer_cast<at_line>(job->line);
   delete job;
   reader->answerLine(line);
+  // The hub may go once this is counted; the reader stays held until return.
+  lineWorkerEnded();
   return nullptr;
 }
 

@@ -50,6 +50,11 @@ class ata_acm : public android::Thread {
   // while the port is closed. Safe against a concurrent close.
   int writePort(const char* buf, unsigned int count);
 
+  // Waits until every AT-line worker of every reader has answered. Workers
+  // are detached and route through the hub, so the hub waits here before it
+  // frees its tables and configuration.
+  static void waitLineWorkers();
+
  private:
   // One AT line and the state of its continuation; each line has its own,
   // shared by the reader (which may append a continuation) and its worker.

@@ -294,6 +294,23 @@ TEST_F(SerialReader, ReplyOfALineWhosePortClosedGoesNowhereElse) {
   EXPECT_EQ(station.receive(200), "");
 }
 
+TEST_F(SerialReader, HubDestructionWaitsForTheLineBeingAnswered) {
+  // A hub of its own, so the test may destroy it.
+  auto* own = new ataFactoryComm();
+  own->conf->acm_port = station.slavePath();
+  client->delayMs = 800;
+  own->disableAcm(false);
+  ASSERT_TRUE(waitFor([&] { return opens() >= 1; }, 3000));
+  usleep(50000);
+  station.send("AT+RUNCASE=KEY_TEST\r\n");
+  usleep(400000);  // the worker is in the client now
+
+  delete own;
+  // The worker routed through the hub's tables and finished before they went.
+  EXPECT_EQ(client->messages(), std::vector<std::string>{"KEY_TEST"});
+  EXPECT_EQ(station.receive(1000, kPass.size()), kPass);
+}
+
 TEST_F(SerialReader, ElevenFailedOpensEndTheReader) {
   hub->conf->acm_port = "";
   long started = nowMs();
