@@ -41,6 +41,9 @@ void waitForDeathNotices();
 // without reaching it.
 void failNextCalls(const sp<IBase>& object, int count = 1);
 
+// The next `count` death links to the object are refused, as for a service
+// that died between its lookup and the link.
+void refuseNextLinks(const sp<IBase>& object, int count = 1);
 bool isAlive(const sp<IBase>& object);
 // Death links currently held for the object.
 size_t linkCount(const sp<IBase>& object);

@@ -29,6 +29,7 @@ class hidl_node {
   std::mutex lock;
   bool alive = true;
   int failNext = 0;
+  int refuseLinks = 0;
   std::vector<Link> links;
 };
 
@@ -84,6 +85,10 @@ bool hidl_link(const hidl_node_ptr& node, const sp<hidl_death_recipient>& recipi
   if (recipient == nullptr) return false;
   std::lock_guard<std::mutex> guard(node->lock);
   if (!node->alive) return false;
+  if (node->refuseLinks > 0) {
+    --node->refuseLinks;
+    return false;
+  }
   node->links.push_back({recipient, cookie, wp<IBase>(who)});
   return true;
 }
@@ -265,6 +270,13 @@ void failNextCalls(const sp<IBase>& object, int count) {
   hidl_node_ptr node = object->hidlNode();
   std::lock_guard<std::mutex> guard(node->lock);
   node->failNext += count;
+}
+
+void refuseNextLinks(const sp<IBase>& object, int count) {
+  if (object == nullptr || count <= 0) return;
+  hidl_node_ptr node = object->hidlNode();
+  std::lock_guard<std::mutex> guard(node->lock);
+  node->refuseLinks += count;
 }
 
 bool isAlive(const sp<IBase>& object) {

@@ -18,12 +18,15 @@ class serviceHandle {
   android::sp<I> get() {
     std::lock_guard<std::mutex> guard(mLock);
     if (mService != nullptr) return mService;
-    mService = I::tryGetService("default", false);
+    android::sp<I> found = I::tryGetService("default", false);
     if (mDeath == nullptr) mDeath = new Death;
-    if (mService == nullptr) return nullptr;
-    android::hardware::Return<bool> linked = mService->linkToDeath(mDeath, 0);
-    (void)linked.isOk();  // a failed link only costs the death notice
-    return mService;
+    if (found == nullptr) return nullptr;
+    // A service that died between the lookup and the link would never be
+    // reported dead: serve this call with it but keep it only once watched,
+    // so the next call looks it up again.
+    android::hardware::Return<bool> linked = found->linkToDeath(mDeath, 0);
+    if (linked.isOk() && static_cast<bool>(linked)) mService = found;
+    return found;
   }
 
   // The death notice: the next get() looks the service up again.

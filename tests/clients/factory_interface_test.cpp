@@ -358,6 +358,21 @@ TEST(FactoryInterfaceDeathTest, DeadServiceIsLookedUpOncePerCallUntilItReturns) 
   EXPECT_EQ(u.getRomSize(), -1);
 }
 
+TEST(FactoryInterfaceDeathTest, ServiceNotWatchedIsNotKept) {
+  sp<FakeFactoryInterface> first = new FakeFactoryInterface;
+  first->answer(82).i = 64;
+  first->registerAsService();
+  sim_hidl::refuseNextLinks(first);  // as if it died between the lookup and the link
+  U u;
+  first->die();  // no notice reaches the client: it was never watched
+
+  sp<FakeFactoryInterface> second = new FakeFactoryInterface;
+  second->answer(82).i = 128;
+  second->registerAsService();
+  EXPECT_EQ(u.getRomSize(), 128);
+  EXPECT_EQ(sim_hidl::linkCount(second), 1u);
+}
+
 TEST_F(FactoryInterfaceClientTest, DeathDuringACallDoesNotFreeTheProxyInUse) {
   U u;
   fake->answer(82).i = 7;
