@@ -42,7 +42,7 @@ void fastboot_reboot(void*);
 int qendiag_timer_def(int seconds, void (*fn)(void*));
 
 // Kept by the station commands: the carrier word of the last accepted switch
-// request (NUL-terminated), the spec file writer and the recovery command
+// request (NUL-terminated), the carrier-configure file writer and the recovery command
 // writer, each true when its file was written.
 extern char cmd_data[101];
 bool switchFactory_write(char* word);
