@@ -11,6 +11,8 @@
 #include <cstring>
 #include <new>
 
+#include "factory_sim/wake_fd.h"
+
 namespace {
 
 struct connection {
@@ -63,12 +65,7 @@ bool diag_socket::start(const std::string& path) {
 
 void diag_socket::stop() {
   if (!running_) return;
-  uint64_t one = 1;
-  ssize_t n;
-  do {
-    n = write(stopFd_, &one, sizeof(one));
-  } while (n < 0 && errno == EINTR);
-  pthread_join(thread_, nullptr);
+  wakeAndJoin(stopFd_, thread_);
   running_ = false;
 }
 

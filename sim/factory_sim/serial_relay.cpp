@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "factory_sim/wake_fd.h"
+
 namespace {
 
 // A line the reader answers at once: it begins with no AT prefix, holds
@@ -137,12 +139,7 @@ bool serial_relay::start() {
 
 void serial_relay::stop() {
   if (!running_) return;
-  uint64_t one = 1;
-  ssize_t n;
-  do {
-    n = write(stopFd_, &one, sizeof(one));
-  } while (n < 0 && errno == EINTR);
-  pthread_join(thread_, nullptr);
+  wakeAndJoin(stopFd_, thread_);
   running_ = false;
 }
 
