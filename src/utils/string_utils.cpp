@@ -154,6 +154,47 @@ long string_to_long(std::string s) { return strtol(s.c_str(), nullptr, 0); }
 unsigned long string_to_ulong(const char* s) { return s ? strtoul(s, nullptr, 0) : 0; }
 unsigned long string_to_ulong(std::string s) { return strtoul(s.c_str(), nullptr, 0); }
 
+std::optional<long> parse_decimal(const char* s, long lo, long hi, bool whole) {
+  if (s == nullptr) return std::nullopt;
+  const char* p = s;
+  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\v' || *p == '\f') ++p;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  if (*p < '0' || *p > '9') return std::nullopt;
+  // Accumulate the magnitude saturating, so any length of digits is safe.
+  unsigned long long magnitude = 0;
+  constexpr unsigned long long kCap = 1ull << 63;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    magnitude = magnitude * 10 + static_cast<unsigned>(*p - '0');
+    if (magnitude > kCap) magnitude = kCap;
+  }
+  if (whole) {
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\v' || *p == '\f') ++p;
+    if (*p != '\0') return std::nullopt;
+  }
+  long value;
+  if (negative) {
+    value = magnitude >= kCap ? LONG_MIN : -static_cast<long>(magnitude);
+  } else {
+    value = magnitude >= kCap ? LONG_MAX : static_cast<long>(magnitude);
+  }
+  if (value < lo) return lo;
+  if (value > hi) return hi;
+  return value;
+}
+
+std::optional<long> parse_decimal(const std::string& s, long lo, long hi, bool whole) {
+  // Text after an embedded NUL is not part of the number.
+  if (whole && s.find('\0') != std::string::npos) return std::nullopt;
+  return parse_decimal(s.c_str(), lo, hi, whole);
+}
+
+std::optional<int> parse_int(const std::string& s, bool whole) {
+  const std::optional<long> v = parse_decimal(s, INT_MIN, INT_MAX, whole);
+  if (!v) return std::nullopt;
+  return static_cast<int>(*v);
+}
+
 bool inside_int(int v, int lo, int hi) { return lo <= v && v <= hi; }
 bool inside_float(float v, float lo, float hi) { return lo <= v && v <= hi; }
 bool inside_long(long v, long lo, long hi) { return lo <= v && v <= hi; }

@@ -5,6 +5,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,16 @@ long string_to_long(const char* s);
 long string_to_long(std::string s);
 unsigned long string_to_ulong(const char* s);
 unsigned long string_to_ulong(std::string s);
+
+// The one decimal parser for text from outside (a station, a packet, a
+// node): leading blanks, an optional sign, then digits, clamped to [lo, hi];
+// never throws. Without digits, or with anything but trailing white space
+// after them when `whole`, there is no number. Callers that want atoi's
+// reading of a text without digits take parse_decimal(...).value_or(0).
+std::optional<long> parse_decimal(const char* s, long lo, long hi, bool whole = false);
+std::optional<long> parse_decimal(const std::string& s, long lo, long hi, bool whole = false);
+// parse_decimal over the int range.
+std::optional<int> parse_int(const std::string& s, bool whole = false);
 
 // lo <= v <= hi.
 bool inside_int(int v, int lo, int hi);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <optional>
+
 #include <string.h>
 
 #include <string>
@@ -208,6 +211,34 @@ TEST(NumberTest, BaseComesFromTheText) {
   EXPECT_EQ(string_to_ulong(std::string("017")), 15ul);
   EXPECT_EQ(string_to_ulong("zz"), 0ul);
   EXPECT_EQ(string_to_long(static_cast<const char*>(nullptr)), 0);
+}
+
+TEST(DecimalTest, ClampsNeverThrowsAndHonoursWholeText) {
+  struct Case {
+    const char* text;
+    bool whole;
+    std::optional<long> want;
+  };
+  const Case kCases[] = {
+      {"42", false, 42},
+      {"  -7abc", false, -7},
+      {"-7abc", true, std::nullopt},
+      {"12 \r\n", true, 12},
+      {"+3", true, 3},
+      {"abc", false, std::nullopt},
+      {"", false, std::nullopt},
+      {"-", false, std::nullopt},
+      {"999999999999999999999999999", false, 1000},
+      {"-999999999999999999999999999", false, -1000},
+      {"0x10", false, 0},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(parse_decimal(c.text, -1000, 1000, c.whole), c.want) << c.text;
+  }
+  EXPECT_EQ(parse_decimal(static_cast<const char*>(nullptr), 0, 1), std::nullopt);
+  EXPECT_EQ(parse_decimal(std::string("5\0" "9", 3), 0, 100, true), std::nullopt);
+  EXPECT_EQ(parse_int("99999999999"), INT_MAX);
+  EXPECT_EQ(parse_int("-99999999999"), INT_MIN);
 }
 
 TEST(RangeTest, BoundsAreInclusive) {
