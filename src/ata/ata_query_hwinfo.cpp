@@ -9,6 +9,7 @@
 #include "ata/ata_query.h"
 #include "conf/conf_value.h"
 #include "conf/interfaceConf.h"
+#include "sensor_type.h"
 #include "utils/factoryInterfaceUtils.h"
 #include "utils/mmi_log.h"
 
@@ -134,8 +135,8 @@ std::string ata_query::checkDevices() {
     const std::string info = cameraInfo(u, op);  // asked whatever the key says
     line(label, supported(key) ? orNull(info) : cache[key]);
   };
-  auto sensorName = [&](const char* label, int key, int type) {
-    line(label, supported(key) ? orNull(u.getSensorName(type)) : cache[key]);
+  auto sensorName = [&](const char* label, int key, SensorType type) {
+    line(label, supported(key) ? orNull(u.getSensorName(sensor_type_number(type))) : cache[key]);
   };
 
   MMI_LOGI("lcd ----1--:%s", cache[kLcd].c_str());
@@ -164,13 +165,13 @@ std::string ata_query::checkDevices() {
   device("short_distance:", kShortDistance, [](FI& f) { return f.get_FMInfo(); });
   device("nfc:", kNfc, [](FI& f) { return f.get_nfc_sensor_model(); });
   MMI_LOGI("lcd --7----:%s", cache[kLcd].c_str());
-  sensorName("gravity:", kGravity, 1);
-  sensorName("proxity:", kProxity, 8);
-  sensorName("magnetic:", kMagnetic, 2);
+  sensorName("gravity:", kGravity, SensorType::kAccelerometer);
+  sensorName("proxity:", kProxity, SensorType::kProximity);
+  sensorName("magnetic:", kMagnetic, SensorType::kMagneticField);
   MMI_LOGI("lcd ----8--:%s", cache[kLcd].c_str());
-  sensorName("gyro:", kGyro, 4);
+  sensorName("gyro:", kGyro, SensorType::kGyroscope);
   device("hall:", kHall, [](FI& f) { return f.get_hall_sensor_model(); });
-  sensorName("pressure:", kPressure, 6);
+  sensorName("pressure:", kPressure, SensorType::kPressure);
   // Read whatever the key says; an unset property already reads "null".
   const std::string fp = readProperty(kFpVendor, "null");
   MMI_LOGI("fp_info ------:%s", fp.c_str());

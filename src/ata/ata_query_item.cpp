@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ata/ata_query_words.h"
+#include "sensor_type.h"
 #include "utils/factoryInterfaceUtils.h"
 #include "utils/file_utils.h"
 #include "utils/mmi_log.h"
@@ -60,13 +62,19 @@ const BatteryItem kBatteryItems[] = {
 // First substring found decides; "sar2" is tried before "sar".
 struct SensorItem {
   const char* part;
-  int type;  // 0: the hall sensor, which has a model text of its own
+  std::optional<SensorType> type;  // none: the hall sensor, which has a model text of its own
 };
 
 const SensorItem kSensorItems[] = {
-    {"acc", 1},          {"pro", 8},         {"mag", 2},
-    {"gyro", 4},         {"hall", 0},        {"sar2", 65610},
-    {"sar", 33171005},   {"optical", 5},     {"pressure", 6},
+    {"acc", SensorType::kAccelerometer},
+    {"pro", SensorType::kProximity},
+    {"mag", SensorType::kMagneticField},
+    {"gyro", SensorType::kGyroscope},
+    {"hall", std::nullopt},
+    {"sar2", SensorType::kSar2},
+    {"sar", SensorType::kSar},
+    {"optical", SensorType::kLight},
+    {"pressure", SensorType::kPressure},
 };
 
 using CameraOp = bool (FI::*)(std::string&, std::string&, std::string&, std::string&);
@@ -174,7 +182,8 @@ bool mainboard(FI& u, ATParameter& p) {
 bool sensor(FI& u, ATParameter& p) {
   for (const SensorItem& s : kSensorItems) {
     if (item(p).find(s.part) == std::string::npos) continue;
-    const std::string name = s.type == 0 ? u.get_hall_sensor_model() : u.getSensorName(s.type);
+    const std::string name =
+        s.type ? u.getSensorName(sensor_type_number(*s.type)) : u.get_hall_sensor_model();
     MMI_LOGI("sensorName:%s", name.c_str());
     p.rtMsg = name;
     return !p.rtMsg.empty();
