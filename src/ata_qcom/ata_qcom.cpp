@@ -14,10 +14,13 @@ ataFactoryComm* qcom_ata_Ctr = nullptr;
 namespace {
 
 // One row per command code: first code, last code, handler.
-const diagpkt_table_row kFirstRows[] = {
-    {52, 52, ftm_ap_dispatch},
-    {54, 54, get_usb_serialno},
-};
+#define DIAG_HANDLER_BUILT(name) name
+#define DIAG_HANDLER_NOT_BUILT(name) diag_not_built
+#define DIAG_ROW(code, name, state) {code, code, DIAG_HANDLER_##state(name)},
+const diagpkt_table_row kFirstRows[] = {DIAG_FIRST_COMMANDS(DIAG_ROW)};
+#undef DIAG_ROW
+#undef DIAG_HANDLER_NOT_BUILT
+#undef DIAG_HANDLER_BUILT
 
 const diagpkt_table_row kSecondRows[] = {
     {251, 251, qen_diag_fac},
@@ -36,6 +39,10 @@ const diagpkt_table kSecondTable = {
 constexpr unsigned kInitRetrySeconds = 2;
 
 }  // namespace
+
+void* diag_not_built(void* req_pkt, uint16_t pkt_len) {
+  return diagpkt_err_rsp(DIAG_CMD_BAD_PARAMETER, req_pkt, pkt_len);
+}
 
 int initDiag(ataFactoryComm* ctr) {
   // Recorded first: a handler may run as soon as its table is registered.

@@ -72,157 +72,37 @@ const char* errorText(DIAG_FAC_ERROR_TYPE code) {
   return c <= DIAG_FAC_MAX ? kFacErrors[c].msg : kFacErrors[DIAG_FAC_MAX].msg;
 }
 
-// One line per sub-command: sub-command, reserved, support, handler.
-#define FAC_ROW(sub, handler) {sub, 0, 1, handler}
-
-const diag_fac_cmd_t kGroup0[] = {
-    FAC_ROW(0, qendiag_fac_check_rom_size),
-    FAC_ROW(1, qendiag_fac_check_ram_size),
-    FAC_ROW(2, qendiag_fac_get_cpu_max_freq_size),
-    FAC_ROW(3, qendiag_fac_reset_wipe_data),
-    FAC_ROW(4, qendiag_fac_write_fuse_flag),
-    FAC_ROW(5, qendiag_fac_read_phone_info),
-    FAC_ROW(6, qendiag_fac_wechat_secret_key),
-    FAC_ROW(7, qendiag_fac_check_fusing_flag),
-    FAC_ROW(8, qendiag_fac_cpu_flash_banding),
-    FAC_ROW(9, qendiag_fac_check_camera_flag),
-    FAC_ROW(10, qendiag_fac_and_cmpay_secret_key),
-    FAC_ROW(11, qendiag_fac_close_led_tip),
-    FAC_ROW(12, qendiag_fac_late_sleep),
-    FAC_ROW(13, qendiag_fac_oem_close_diag),
-    FAC_ROW(14, qendiag_fac_handle_drive_node),
-    FAC_ROW(15, qendiag_fac_write_ata_flag),
-    FAC_ROW(16, qendiag_fac_exit_velqari),
-    FAC_ROW(17, qendiag_fac_alipay_secret_key),
-    FAC_ROW(18, qendiag_fac_clear_mmi_flag),
-    FAC_ROW(19, qendiag_fac_delete_finger_secret_file),
-    FAC_ROW(20, qendiag_fac_exec_check_googlekey),
-    FAC_ROW(21, qendiag_fac_query_mmi_flag),
-    FAC_ROW(22, qendiag_fac_oem_write_singlesim_flag),
-    FAC_ROW(23, qendiag_fac_oem_read_singlesim_flag),
-    FAC_ROW(24, qendiag_fac_exec_write_googlekey),
-    FAC_ROW(25, qendiag_fac_exec_write_googlekey),
-    FAC_ROW(26, qendiag_fac_nfc_sim),
-    FAC_ROW(27, qendiag_fac_oem_write_cid),
-    FAC_ROW(28, qendiag_fac_oem_read_cid),
-    FAC_ROW(29, qendiag_fac_oem_write_mid),
-    FAC_ROW(30, qendiag_fac_oem_read_mid),
-    FAC_ROW(31, qen_fac_sync),
-    FAC_ROW(32, qendiag_fac_pressure_test),
-};
-
-const diag_fac_cmd_t kGroup2[] = {
-    FAC_ROW(0, qendiag_fac_oem_set),
-    FAC_ROW(1, qendiag_fac_oem_get),
-    FAC_ROW(2, qendiag_fac_oem_color_set),
-    FAC_ROW(3, qendiag_fac_oem_color_get),
-    FAC_ROW(4, qendiag_fac_oem_sku_set),
-    FAC_ROW(5, qendiag_fac_oem_sku_get),
-};
-
-const diag_fac_cmd_t kGroup3[] = {
-    FAC_ROW(0, qendiag_fac_sys_idle),
-    FAC_ROW(1, qendiag_fac_sys_poweroff),
-    FAC_ROW(2, qendiag_fac_sys_reboot),
-    FAC_ROW(3, qendiag_fac_sys_reboottoskarn),
-};
-
-const diag_fac_cmd_t kGroup4[] = {
-    FAC_ROW(0, qendiag_fac_wifi_bt_set),
-    FAC_ROW(1, qendiag_fac_wifi_bt_get),
-    FAC_ROW(2, qendiag_fac_efs_serialJDM_read),
-    FAC_ROW(3, qendiag_fac_efs_serialJDM_write),
-    FAC_ROW(4, qendiag_fac_efs_omit_read),
-    FAC_ROW(5, qendiag_fac_efs_omit_write),
-    FAC_ROW(6, qendiag_fac_nv_hwversion_read),
-    FAC_ROW(7, qendiag_fac_nv_hwversion_write),
-    FAC_ROW(8, qendiag_persist_fac_flag_read),
-    FAC_ROW(9, qendiag_persist_fac_flag_write),
-};
-
-const diag_fac_cmd_t kGroup6[] = {
-    FAC_ROW(0, qendiag_fac_get_bat_current),
-    FAC_ROW(1, qendiag_fac_get_bat_voltage),
-    FAC_ROW(2, qendiag_fac_get_bat_capacity),
-    FAC_ROW(3, qendiag_fac_get_bat_info),
-    FAC_ROW(4, qendiag_fac_ctrl_bat_charge),
-    FAC_ROW(5, qendiag_fac_get_bat_impedance),
-    FAC_ROW(6, qendiag_fac_get_main_board_temp),
-};
-
-const diag_fac_cmd_t kGroup9[] = {
-    FAC_ROW(0, qendiag_fac_wifi_set_props),
-    FAC_ROW(1, qendiag_fac_check_wifi_bt_gps_status),
-    FAC_ROW(2, qendiag_fac_close_wifi),
-    FAC_ROW(3, qendiag_fac_get_wifi_propstatus),
-    FAC_ROW(4, qendiag_fac_set_wifi_bin),
-    FAC_ROW(5, qendiag_fac_set_wcn_enable),
-};
-
-const diag_fac_cmd_t kGroup12[] = {
-    FAC_ROW(0, qendiag_fac_get_gpio_stus),
-    FAC_ROW(1, qendiag_fac_sdcard_test),
-    FAC_ROW(2, qendiag_fac_simcard_detect),
-    FAC_ROW(3, qendiag_fac_simcard1_status),
-    FAC_ROW(4, qendiag_fac_simcard2_status),
-};
-
-const diag_fac_cmd_t kGroup13[] = {
-    FAC_ROW(0, qendiag_fac_sensor_acc),
-    FAC_ROW(1, qendiag_fac_sensor_pro),
-    FAC_ROW(2, qendiag_fac_sensor_gyr),
-    FAC_ROW(3, qendiag_fac_sensor_mag),
-    FAC_ROW(4, qendiag_fac_dev_info),
-    FAC_ROW(5, qendiag_fac_sensor_optical),
-    FAC_ROW(6, qendiag_fac_sensor_sar),
-    FAC_ROW(9, qendiag_fac_sensor_pressure),
-};
-
-const diag_fac_cmd_t kGroup14[] = {
-    FAC_ROW(0, qendiag_fac_get_hwinfo),
-    FAC_ROW(2, qendiag_fac_check_hwinfo),
-};
-
-const diag_fac_cmd_t kGroup15[] = {
-    FAC_ROW(0, qendiag_fac_get_headset_info),
-    FAC_ROW(1, qendiag_fac_get_smartpa_data),
-    FAC_ROW(2, qendiag_fac_get_vibrator_info),
-};
-
-const diag_fac_cmd_t kGroup18[] = {
-    FAC_ROW(0, qendiag_fac_check_VR_status),
-    FAC_ROW(1, qendiag_fac_check_flashlight_cali_status),
-    FAC_ROW(2, qendiag_fac_check_camera_cali_status),
-    FAC_ROW(3, qendiag_fac_check_camera_iris_camera_status),
-    FAC_ROW(4, qendiag_fac_check_camera_infrared_led_status),
-    FAC_ROW(5, qendiag_fac_check_camera_Iris_register),
-    FAC_ROW(6, qendiag_fac_check_camera_Iris_recognition),
-    FAC_ROW(7, qendiag_fac_start_camera_cali_apk),
-    FAC_ROW(8, qendiag_fac_start_camera_verify_apk),
-    FAC_ROW(9, qendiag_fac_start_camera_raw_apk),
-};
-
-const diag_fac_cmd_t kGroup19[] = {
-    FAC_ROW(0, qendiag_fac_check_valtor_dual_verify_result),
-};
-
+// One row per entry of the group lists: sub-command, reserved, support,
+// handler.
+#define FAC_HANDLER_BUILT(name) name
+#define FAC_HANDLER_NOT_BUILT(name) qendiag_fac_not_built
+#define FAC_ROW(sub, name, state) {sub, 0, 1, FAC_HANDLER_##state(name)},
+#define FAC_ROWS(code) const diag_fac_cmd_t kGroup##code[] = {FAC_GROUP_##code(FAC_ROW)};
+FAC_GROUPS(FAC_ROWS)
+#undef FAC_ROWS
 #undef FAC_ROW
+#undef FAC_HANDLER_NOT_BUILT
+#undef FAC_HANDLER_BUILT
 
-#define FAC_GROUP(code, rows) {code, rows, sizeof(rows) / sizeof(rows[0])}
-#define FAC_EMPTY(code) {code, nullptr, 0}
+// Indexed by group; a group without a list stays empty (code and no rows),
+// as the refused mask names them.
+constexpr diag_fac_group_t kNoGroup = {0, nullptr, 0};
 
-// Indexed by group; the empty groups are those the refused mask names.
-const diag_fac_group_t kFacGroups[kFacGroupCount] = {
-    FAC_GROUP(0, kGroup0),   FAC_EMPTY(1),  FAC_GROUP(2, kGroup2),   FAC_GROUP(3, kGroup3),
-    FAC_GROUP(4, kGroup4),   FAC_EMPTY(5),  FAC_GROUP(6, kGroup6),   FAC_EMPTY(7),
-    FAC_EMPTY(8),            FAC_GROUP(9, kGroup9),  FAC_EMPTY(10),  FAC_EMPTY(11),
-    FAC_GROUP(12, kGroup12), FAC_GROUP(13, kGroup13), FAC_GROUP(14, kGroup14),
-    FAC_GROUP(15, kGroup15), FAC_EMPTY(16), FAC_EMPTY(17), FAC_GROUP(18, kGroup18),
-    FAC_GROUP(19, kGroup19), FAC_EMPTY(20),
+struct FacGroupTable {
+  diag_fac_group_t groups[kFacGroupCount];
+  constexpr FacGroupTable() : groups{} {
+    for (unsigned i = 0; i < kFacGroupCount; ++i) {
+      groups[i] = kNoGroup;
+      groups[i].code = static_cast<uint16_t>(i);
+    }
+#define FAC_FILL(code) groups[code] = {code, kGroup##code, sizeof(kGroup##code) / sizeof(kGroup##code[0])};
+    FAC_GROUPS(FAC_FILL)
+#undef FAC_FILL
+  }
 };
 
-#undef FAC_GROUP
-#undef FAC_EMPTY
+constexpr FacGroupTable kFacTable;
+const diag_fac_group_t* const kFacGroups = kFacTable.groups;
 
 }  // namespace
 
@@ -313,6 +193,10 @@ const char* qendiag_fac_show_error_str(DIAG_FAC_ERROR_TYPE code) {
     return kFailure;
   }
   return kFacErrors[c].msg;
+}
+
+void* qendiag_fac_not_built(void* req_pkt, uint16_t pkt_len) {
+  return diagpkt_err_rsp(DIAG_CMD_BAD_PARAMETER, req_pkt, pkt_len);
 }
 
 void* qen_diag_fac(void* req_pkt, uint16_t pkt_len) {

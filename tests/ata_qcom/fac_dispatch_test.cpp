@@ -2,6 +2,9 @@
 // two-level table, the error texts and the reply pattern of the handlers.
 #include <gtest/gtest.h>
 
+#include <diagpkt.h>
+#include <string.h>
+
 #include <atomic>
 #include <mutex>
 
@@ -20,27 +23,46 @@ using sim_diag::Outcome;
 
 // Group 19's one handler is defined here, ahead of the library's, so that
 // the dispatcher's hand-over and the shared reply pattern can be watched:
-// it records what it was given and answers with the pattern.
+// it records what it was given and answers with the pattern. While the row
+// is not built the table points at the not-built handler instead, which is
+// watched the same way for group 19 and otherwise answers as the library's.
 namespace probe {
 std::mutex lock;
 Packet seen;
 int calls = 0;
 unsigned rspLen = 20;
 size_t need = 17;
+
+void* watch(const char* func, void* req_pkt, uint16_t pkt_len) {
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    ++calls;
+    const auto* p = static_cast<const uint8_t*>(req_pkt);
+    seen.assign(p, p + (p != nullptr ? pkt_len : 0));
+  }
+  void* refusal = nullptr;
+  uint8_t* rsp = qendiag_fac_rsp_begin(func, req_pkt, pkt_len, rspLen, need, kFacResult, &refusal);
+  if (rsp == nullptr) return refusal;
+  return qendiag_fac_rsp_end(func, rsp, kFacResult);
+}
+
+bool isGroup19(const void* req_pkt, uint16_t pkt_len) {
+  uint16_t group = 0;
+  if (req_pkt == nullptr || pkt_len < kFacLevel1Offset + 2) return false;
+  memcpy(&group, static_cast<const uint8_t*>(req_pkt) + kFacLevel1Offset, sizeof(group));
+  return group == 19;
+}
 }  // namespace probe
 
 void* qendiag_fac_check_valtor_dual_verify_result(void* req_pkt, uint16_t pkt_len) {
-  {
-    std::lock_guard<std::mutex> guard(probe::lock);
-    ++probe::calls;
-    const auto* p = static_cast<const uint8_t*>(req_pkt);
-    probe::seen.assign(p, p + (p != nullptr ? pkt_len : 0));
+  return probe::watch("qendiag_fac_check_valtor_dual_verify_result", req_pkt, pkt_len);
+}
+
+void* qendiag_fac_not_built(void* req_pkt, uint16_t pkt_len) {
+  if (probe::isGroup19(req_pkt, pkt_len)) {
+    return probe::watch("qendiag_fac_check_valtor_dual_verify_result", req_pkt, pkt_len);
   }
-  void* refusal = nullptr;
-  uint8_t* rsp = qendiag_fac_rsp_begin(__func__, req_pkt, pkt_len, probe::rspLen, probe::need,
-                                       kFacResult, &refusal);
-  if (rsp == nullptr) return refusal;
-  return qendiag_fac_rsp_end(__func__, rsp, kFacResult);
+  return diagpkt_err_rsp(DIAG_CMD_BAD_PARAMETER, req_pkt, pkt_len);
 }
 
 namespace {
@@ -216,6 +238,43 @@ TEST_F(FacDispatch, TableServesEveryListedRow) {
   EXPECT_TRUE(logged("[qendiag_fac]: parament NULL ! \n", "qendiag_fac_cmd_legality"));
 }
 
+// What each row of the group lists must point at: its own handler once
+// built, the not-built handler before.
+#define LISTED_BUILT(name) &name
+#define LISTED_NOT_BUILT(name) &qendiag_fac_not_built
+#define LISTED_ROW(sub, name, state) {group, sub, LISTED_##state(name), #name},
+#define LISTED_GROUP(code)                    \
+  {                                           \
+    constexpr uint16_t group = code;          \
+    const ListedRow rows[] = {FAC_GROUP_##code(LISTED_ROW)}; \
+    for (const ListedRow& r : rows) listed.push_back(r); \
+  }
+
+struct ListedRow {
+  uint16_t group;
+  uint32_t sub;
+  diag_fac_handler handler;
+  const char* name;
+};
+
+std::vector<ListedRow> listedRows() {
+  std::vector<ListedRow> listed;
+  FAC_GROUPS(LISTED_GROUP)
+  return listed;
+}
+
+TEST_F(FacDispatch, EveryRowPointsAtItsListedHandler) {
+  const std::vector<ListedRow> rows = listedRows();
+  EXPECT_EQ(95u, rows.size());  // 33 + 6 + 4 + 10 + 7 + 6 + 5 + 8 + 2 + 3 + 10 + 1
+  for (const ListedRow& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.group << "/" << r.sub << " " << r.name);
+    DIAG_FAC_ERROR_TYPE error = DIAG_FAC_OK;
+    const diag_fac_cmd_t* row = qendiag_fac_cmd_legality(r.group, r.sub, &error);
+    ASSERT_NE(nullptr, row);
+    EXPECT_EQ(r.handler, row->handler);
+  }
+}
+
 TEST_F(FacDispatch, TwoGoogleKeyRowsShareOneHandler) {
   DIAG_FAC_ERROR_TYPE error = DIAG_FAC_OK;
   const diag_fac_cmd_t* a = qendiag_fac_cmd_legality(0, 24, &error);
@@ -223,14 +282,18 @@ TEST_F(FacDispatch, TwoGoogleKeyRowsShareOneHandler) {
   ASSERT_NE(nullptr, a);
   ASSERT_NE(nullptr, b);
   EXPECT_NE(a, b);
-  EXPECT_EQ(&qendiag_fac_exec_write_googlekey, a->handler);
   EXPECT_EQ(a->handler, b->handler);
-  const diag_fac_cmd_t* sync = qendiag_fac_cmd_legality(0, 31, &error);
-  ASSERT_NE(nullptr, sync);
-  EXPECT_EQ(&qen_fac_sync, sync->handler);
-  const diag_fac_cmd_t* pressure = qendiag_fac_cmd_legality(13, 9, &error);
-  ASSERT_NE(nullptr, pressure);
-  EXPECT_EQ(&qendiag_fac_sensor_pressure, pressure->handler);
+  for (const ListedRow& r : listedRows()) {
+    if (r.group == 0 && (r.sub == 24 || r.sub == 25)) {
+      EXPECT_STREQ("qendiag_fac_exec_write_googlekey", r.name);
+    }
+    if (r.group == 0 && r.sub == 31) {
+      EXPECT_STREQ("qen_fac_sync", r.name);
+    }
+    if (r.group == 13 && r.sub == 9) {
+      EXPECT_STREQ("qendiag_fac_sensor_pressure", r.name);
+    }
+  }
 }
 
 TEST_F(FacDispatch, SupportCheck) {
