@@ -8,108 +8,52 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "pty_station.h"
+#include "support/factory_sim_process.h"
 
 namespace {
 
-using serial_test::nowMs;
-
-const char kDiagSocket[] = "/tmp/factory-sim-test.diag";
-
-// A child process with its standard output on a pipe.
-struct child {
-  pid_t pid = -1;
-  int out = -1;
-};
-
-child spawn(const std::vector<std::string>& argv) {
+// Runs a command to its end: exit status and standard output.
+std::pair<int, std::string> run(const std::vector<std::string>& argv) {
   int pipefd[2];
-  child c;
-  if (pipe2(pipefd, O_CLOEXEC) != 0) return c;
+  if (pipe2(pipefd, O_CLOEXEC) != 0) return {-1, ""};
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-  pid_t pid = fork();
+  const pid_t pid = fork();
   if (pid == 0) {
     dup2(pipefd[1], 1);
     execv(args[0], args.data());
     _exit(127);
   }
   close(pipefd[1]);
-  c.pid = pid;
-  c.out = pipefd[0];
-  return c;
-}
-
-// Output lines until `last` is seen or the time is up.
-std::vector<std::string> readLinesUntil(int fd, const std::string& last, int ms) {
-  std::vector<std::string> lines;
-  std::string partial;
-  const long end = nowMs() + ms;
-  while (nowMs() < end) {
-    struct pollfd p = {fd, POLLIN, 0};
-    if (poll(&p, 1, 100) <= 0) continue;
-    char buf[512];
-    ssize_t n = read(fd, buf, sizeof(buf));
-    if (n <= 0) break;
-    partial.append(buf, static_cast<size_t>(n));
-    for (size_t nl = partial.find('\n'); nl != std::string::npos; nl = partial.find('\n')) {
-      lines.push_back(partial.substr(0, nl));
-      partial.erase(0, nl + 1);
-      if (lines.back() == last) return lines;
-    }
-  }
-  return lines;
-}
-
-// Runs a command to its end: exit status and standard output.
-std::pair<int, std::string> run(const std::vector<std::string>& argv) {
-  child c = spawn(argv);
   std::string out;
   char buf[512];
   for (;;) {
-    ssize_t n = read(c.out, buf, sizeof(buf));
+    ssize_t n = read(pipefd[0], buf, sizeof(buf));
     if (n <= 0) break;
     out.append(buf, static_cast<size_t>(n));
   }
-  close(c.out);
+  close(pipefd[0]);
   int status = 0;
-  waitpid(c.pid, &status, 0);
+  waitpid(pid, &status, 0);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
 
-int waitExit(pid_t pid, int ms) {
-  const long end = nowMs() + ms;
-  while (nowMs() < end) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    usleep(20000);
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-  return -2;
-}
-
-std::string valueOf(const std::vector<std::string>& lines, const std::string& key) {
-  for (const std::string& l : lines) {
-    if (l.compare(0, key.size(), key) == 0) return l.substr(key.size());
-  }
-  return "";
-}
-
 TEST(FactorySim, StationRoundTripsOverTheAtPortAndTheDiagSocket) {
-  child sim = spawn({FACTORY_SIM_PATH, "--app", "--diag-socket", kDiagSocket});
-  ASSERT_GT(sim.pid, 0);
-  std::vector<std::string> lines = readLinesUntil(sim.out, "ready", 40000);
-  ASSERT_FALSE(lines.empty());
-  ASSERT_EQ(lines.back(), "ready");
-  const std::string port = valueOf(lines, "AT port: ");
+  sim_phone::factory_sim sim({"--app"});
+  ASSERT_TRUE(sim.ready());
+  const std::string port = sim.atPort();
   ASSERT_EQ(port.compare(0, 9, "/dev/pts/"), 0) << port;
-  EXPECT_EQ(valueOf(lines, "diag socket: "), kDiagSocket);
+  EXPECT_EQ(sim.banner().back(), "ready");
+  EXPECT_NE(std::find(sim.banner().begin(), sim.banner().end(),
+                      "diag socket: " + sim.diagSocket()),
+            sim.banner().end());
+  const std::string kDiagSocket = sim.diagSocket();
 
   // The demo application answers the forwarded case with result 0.
   auto at = run({FACTORY_STATION_PATH, "at", port, "AT+RUNCASE=KEY_TEST"});
@@ -121,10 +65,8 @@ TEST(FactorySim, StationRoundTripsOverTheAtPortAndTheDiagSocket) {
   EXPECT_EQ(diag.first, 0);
   EXPECT_EQ(diag.second, "13 01 02 03\n");
 
-  kill(sim.pid, SIGTERM);
-  EXPECT_EQ(waitExit(sim.pid, 5000), 0);
-  close(sim.out);
-  EXPECT_NE(access(kDiagSocket, F_OK), 0);
+  EXPECT_EQ(sim.stop(), 0);
+  EXPECT_NE(access(kDiagSocket.c_str(), F_OK), 0);
 }
 
 }  // namespace

@@ -1,0 +1,152 @@
+#include "support/factory_sim_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <string.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+
+#include "fd_util.h"
+
+namespace sim_phone {
+
+namespace {
+
+constexpr int kReadyMs = 40000;
+
+std::string valueAfter(const std::vector<std::string>& lines, const std::string& key) {
+  for (const std::string& l : lines) {
+    if (l.compare(0, key.size(), key) == 0) return l.substr(key.size());
+  }
+  return "";
+}
+
+// Waits up to ms for fd to become readable.
+bool readable(int fd, long ms) {
+  struct pollfd p = {fd, POLLIN, 0};
+  if (ms < 0) ms = 0;
+  return retry_eintr([&] { return poll(&p, 1, static_cast<int>(ms)); }) > 0;
+}
+
+}  // namespace
+
+long monotonicMs() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
+}
+
+factory_sim::factory_sim(std::vector<std::string> args) {
+  // Each phone of the process gets a socket of its own.
+  static std::atomic<int> serial{0};
+  diagSocket_ = "/tmp/factory-sim-" + std::to_string(getpid()) + "-" +
+                std::to_string(serial++) + ".diag";
+  std::vector<std::string> argv = {FACTORY_SIM_PATH, "--diag-socket", diagSocket_};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> cargs;
+  for (std::string& a : argv) cargs.push_back(a.data());
+  cargs.push_back(nullptr);
+
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return;
+  pid_ = fork();
+  if (pid_ == 0) {
+    dup2(fds[1], 1);
+    execv(cargs[0], cargs.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  out_ = fds[0];
+  if (pid_ < 0) return;
+
+  std::string partial;
+  const long end = monotonicMs() + kReadyMs;
+  while (!ready_ && readable(out_, end - monotonicMs())) {
+    char buf[512];
+    const ssize_t n = retry_eintr([&] { return read(out_, buf, sizeof(buf)); });
+    if (n <= 0) break;
+    partial.append(buf, static_cast<size_t>(n));
+    for (size_t nl = partial.find('\n'); nl != std::string::npos; nl = partial.find('\n')) {
+      banner_.push_back(partial.substr(0, nl));
+      partial.erase(0, nl + 1);
+      if (banner_.back() == "ready") ready_ = true;
+    }
+  }
+  atPort_ = valueAfter(banner_, "AT port: ");
+}
+
+factory_sim::~factory_sim() {
+  stop();
+  if (port_ >= 0) close(port_);
+  if (out_ >= 0) close(out_);
+}
+
+std::string factory_sim::at(const std::string& bytes, int quietMs, int totalMs) {
+  if (port_ < 0) {
+    port_ = open_cloexec(atPort_.c_str(), O_RDWR | O_NOCTTY);
+    if (port_ < 0) return "";
+    struct termios tio;
+    if (tcgetattr(port_, &tio) == 0) {
+      cfmakeraw(&tio);
+      tcsetattr(port_, TCSANOW, &tio);
+    }
+  }
+  if (!write_fully(port_, bytes.data(), bytes.size())) return "";
+  std::string reply;
+  long wait = totalMs;
+  while (readable(port_, wait)) {
+    char buf[4096];
+    const ssize_t n = retry_eintr([&] { return read(port_, buf, sizeof(buf)); });
+    if (n <= 0) break;
+    reply.append(buf, static_cast<size_t>(n));
+    wait = quietMs;
+  }
+  return reply;
+}
+
+Packet factory_sim::diag(const Packet& req, int timeoutMs) {
+  unique_fd fd(socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0));
+  if (!fd.ok()) return {};
+  struct sockaddr_un addr = {};
+  addr.sun_family = AF_UNIX;
+  strncpy(addr.sun_path, diagSocket_.c_str(), sizeof(addr.sun_path) - 1);
+  if (connect(fd.get(), reinterpret_cast<struct sockaddr*>(&addr), sizeof(addr)) != 0) return {};
+  if (send(fd.get(), req.data(), req.size(), 0) != static_cast<ssize_t>(req.size())) return {};
+  if (!readable(fd.get(), timeoutMs)) return {};
+  Packet reply(65536);
+  const ssize_t n = retry_eintr([&] { return recv(fd.get(), reply.data(), reply.size(), 0); });
+  reply.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  return reply;
+}
+
+int factory_sim::stop(int ms) {
+  if (pid_ <= 0) return -1;
+  kill(pid_, SIGTERM);
+  const long end = monotonicMs() + ms;
+  int status = 0;
+  int code = -2;
+  for (;;) {
+    const pid_t r = waitpid(pid_, &status, WNOHANG);
+    if (r == pid_) {
+      code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      break;
+    }
+    if (r < 0 || monotonicMs() >= end) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+      break;
+    }
+    usleep(10000);
+  }
+  pid_ = -1;
+  return code;
+}
+
+}  // namespace sim_phone

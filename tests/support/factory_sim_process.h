@@ -1,0 +1,57 @@
+#pragma once
+// factory-sim as a station meets it, for the suites that test end to end: the
+// simulated phone started inside the test's sandbox, its printed AT port and
+// diag socket, one AT exchange or one diag packet at a time.
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sim_phone {
+
+using Packet = std::vector<uint8_t>;
+
+class factory_sim {
+ public:
+  // Starts factory-sim with `args` and its own diag socket, and waits up to
+  // 40 s for "ready"; ready() tells whether it came.
+  explicit factory_sim(std::vector<std::string> args = {"--app"});
+  ~factory_sim();
+  factory_sim(const factory_sim&) = delete;
+  factory_sim& operator=(const factory_sim&) = delete;
+
+  bool ready() const { return ready_; }
+  pid_t pid() const { return pid_; }
+  // Lines it printed up to "ready".
+  const std::vector<std::string>& banner() const { return banner_; }
+  const std::string& atPort() const { return atPort_; }
+  const std::string& diagSocket() const { return diagSocket_; }
+
+  // Writes `bytes` to the AT port as they are and returns what the phone
+  // answers: everything that arrives until `quietMs` pass without a byte
+  // after the first one, or `totalMs` pass without any.
+  std::string at(const std::string& bytes, int quietMs = 400, int totalMs = 5000);
+  // One AT line: `line` and "\r\n".
+  std::string atLine(const std::string& line) { return at(line + "\r\n"); }
+  // One request over a fresh connection to the diag socket; the reply, or
+  // empty after `timeoutMs`.
+  Packet diag(const Packet& req, int timeoutMs = 5000);
+
+  // SIGTERM, then its exit status (-2 when it had to be killed after `ms`).
+  int stop(int ms = 5000);
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1;
+  int port_ = -1;
+  bool ready_ = false;
+  std::vector<std::string> banner_;
+  std::string atPort_;
+  std::string diagSocket_;
+};
+
+// Milliseconds on a monotonic clock.
+long monotonicMs();
+
+}  // namespace sim_phone
