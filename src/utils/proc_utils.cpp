@@ -235,7 +235,7 @@ int exe_cmd(exe_cmd_callback_t callback, exec_cmd_t* cmd) {
 }
 
 int find_pid_by_name(const char* name, int* pids) {
-  return find_pid_by_name(name, pids, static_cast<size_t>(-1));
+  return find_pid_by_name(name, pids, kProcList);
 }
 
 int find_pid_by_name(const char* name, int* pids, size_t count) {

@@ -28,9 +28,9 @@ int exe_cmd(exe_cmd_callback_t callback, exec_cmd_t* cmd);
 std::string shell_quote(const std::string& s);
 
 // Fills `pids` with the ids of processes whose executable is `name`, ended
-// by 0; 0, or -1 when /proc cannot be opened. The two-argument form trusts
-// the caller's list to hold every match; the bounded form stores at most
-// `count` - 1 ids and the ending 0.
+// by 0; 0, or -1 when /proc cannot be opened. At most `count` - 1 ids and
+// the ending 0 are stored; the two-argument form fills the 32 entries of
+// the list findProc passes.
 int find_pid_by_name(const char* name, int* pids);
 int find_pid_by_name(const char* name, int* pids, size_t count);
 // Whether a process of that executable name runs, with `retries` more tries

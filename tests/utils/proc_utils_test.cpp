@@ -287,6 +287,16 @@ TEST_F(ProcTest, BoundedListNeverOverflows) {
   EXPECT_EQ(one[0], 0);
 }
 
+TEST_F(ProcTest, TwoArgumentFormFillsAtMost32Entries) {
+  for (int i = 0; i < 34; ++i) start();
+  int pids[40];
+  for (int& p : pids) p = -7;
+  ASSERT_EQ(find_pid_by_name("fidsleeper", pids), 0);
+  for (int i = 0; i < 31; ++i) EXPECT_GT(pids[i], 0) << i;
+  EXPECT_EQ(pids[31], 0);
+  for (int i = 32; i < 40; ++i) EXPECT_EQ(pids[i], -7) << i;
+}
+
 TEST_F(ProcTest, FindProcRetriesWithPauses) {
   start();
   EXPECT_TRUE(findProc("fidsleeper", 0));
