@@ -448,7 +448,9 @@ void check_and_create(std::string path, int mode) {
 
 bool write_json_to_file(std::string path, Json::Value& value) {
   if (value.empty()) return false;
-  return write_file(path, value.toStyledString()) > 0;
+  // Three-space indentation, as the configuration files on phones have it.
+  Json::StyledWriter writer;
+  return write_file(path, writer.write(value)) > 0;
 }
 
 bool check_file_refreshed(std::string path, int tries) {

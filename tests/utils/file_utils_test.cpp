@@ -355,6 +355,25 @@ TEST_F(FileUtilsTest, JsonRoundTripAndEmptyValues) {
   EXPECT_FALSE(write_json_to_file("/data/fu/nodir/x.json", value));
 }
 
+TEST_F(FileUtilsTest, JsonIsWrittenInTheStyledFormOfThePhonesFiles) {
+  Json::Value value;
+  value["name"] = "p1";
+  value["list"].append(1);
+  value["list"].append("two");
+  value["node"]["path"] = "/sys/x";
+  value["node"]["on"] = true;
+  ASSERT_TRUE(write_json_to_file(kNode, value));
+  EXPECT_EQ(sim_root::readNode(kNode),
+            "{\n"
+            "   \"list\" : [ 1, \"two\" ],\n"
+            "   \"name\" : \"p1\",\n"
+            "   \"node\" : {\n"
+            "      \"on\" : true,\n"
+            "      \"path\" : \"/sys/x\"\n"
+            "   }\n"
+            "}\n");
+}
+
 TEST_F(FileUtilsTest, JsonReadAllowsCommentsAndStopsAtFF) {
   sim_root::writeNode(kNode, "// head\n{ /* c */ \"a\": 1 }\xff garbage");
   Json::Value v;
