@@ -39,9 +39,7 @@ uint8_t* allocReply(uint16_t code, size_t length) {
 
 void* qen_diag_to_atcmd_func(void* req_pkt, uint16_t pkt_len) {
   MMI_LOGI("qen_diag_to_atcmd_func begin!!!\n");
-  if (!diag_request::holds(req_pkt, pkt_len, 0, kAtTextOffset)) {
-    return diagpkt_err_rsp(DIAG_CMD_BAD_PARAMETER, req_pkt, pkt_len);
-  }
+  // A request that ends before the text carries the empty text.
   factoryAtaUtils client;
   std::string answer;
   client.metaCtr(diag_request::text(req_pkt, pkt_len, kAtTextOffset), answer);

@@ -126,21 +126,33 @@ TEST_F(AtNv, LongAnswerIsCutToFitItsLengthField) {
   EXPECT_EQ(0, r.reply[65534]);
 }
 
-TEST_F(AtNv, ShortRequestsAreBadParameters) {
+TEST_F(AtNv, AtRequestEndingBeforeItsTextCarriesTheEmptyText) {
   android::sp<FakeFactoryAta> ata = new FakeFactoryAta;
   ata->registerAsService();
-  android::sp<FakeCustomNv> nv = new FakeCustomNv;
-  nv->registerAsService();
   Packet at7 = atRequest("", false);
   at7.resize(7);
+  for (const Packet& req : {header(252), at7}) {
+    ata->clearCalls();
+    sim_diag::Result r = send(req);
+    ASSERT_EQ(Outcome::kReply, r.outcome);
+    EXPECT_EQ(atReply(""), r.reply);
+    EXPECT_EQ(9u, r.reply.size());
+    auto calls = ata->callsAt(kMetaCtr);
+    ASSERT_EQ(1u, calls.size());
+    EXPECT_EQ(std::vector<std::string>{""}, calls[0].args);
+  }
+}
+
+TEST_F(AtNv, ShortCustomNvRequestsAreBadParameters) {
+  android::sp<FakeCustomNv> nv = new FakeCustomNv;
+  nv->registerAsService();
   Packet nv13 = nvRequest(0, 1, 2, 3, 4);
   nv13.resize(13);
-  for (const Packet& req : {header(252), at7, header(253), nv13}) {
+  for (const Packet& req : {header(253), nv13}) {
     sim_diag::Result r = send(req);
     ASSERT_EQ(Outcome::kReply, r.outcome);
     EXPECT_EQ(errorReply(20, req), r.reply);
   }
-  EXPECT_TRUE(ata->calls().empty());
   EXPECT_TRUE(nv->calls().empty());
 }
 
