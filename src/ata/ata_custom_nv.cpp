@@ -65,12 +65,16 @@ int hex_cmd_opt_custom_nv(char* frame, int length, int capacity) {
     const int id = u16At(f + 6);
     const int offset = static_cast<int>(u32At(f + 8));
     if (op == 0) {
-      int size = u16At(f + 12);
-      const int room = capacity - kReadFraming;
-      if (size > room) size = room;
+      const int size = u16At(f + 12);
+      const size_t room = static_cast<size_t>(capacity - kReadFraming);
       std::vector<uint8_t> data;
       bool ok = oemUtils.get_customnv_data(nvType, id, offset, size, data);
-      if (data.size() > static_cast<size_t>(room)) data.resize(static_cast<size_t>(room));
+      if (data.size() > room) {
+        // Cut data under a success status would pass for the item's bytes.
+        MMI_LOGE("read of %zu bytes does not fit the reply", data.size());
+        ok = false;
+        data.clear();
+      }
       const int got = static_cast<int>(data.size());
       memset(f, 0, static_cast<size_t>(length));
       if (got > 0) memcpy(f + 5, data.data(), data.size());
@@ -90,8 +94,9 @@ int hex_cmd_opt_custom_nv(char* frame, int length, int capacity) {
     return statusReply(f, length, false, ok);
   }
 
-  // Unknown op: echoed with one more trailer, when that fits.
-  if (length > capacity - 3) return 0;
+  // Unknown op: echoed with one more trailer, or refused when that would
+  // not fit, so no frame goes unanswered.
+  if (length > capacity - 3) return capacity < 8 ? 0 : statusReply(f, length, false, false);
   memcpy(f, kHeader, sizeof(kHeader));
   memcpy(f + length, kTrailer, sizeof(kTrailer));
   return length + 3;

@@ -9,7 +9,7 @@ bool is_custom_nv_frame(const char* buf, int count);
 
 // Answers one frame of `length` bytes in place in a buffer of `capacity`
 // bytes; the reply length, 0 for no reply. The reply never reaches past
-// `capacity`: a read is limited to what fits, another op whose echo would
-// not fit is not answered. A frame too short for its fields (under 17
+// `capacity`: a read whose data or another op whose echo would not fit is
+// refused with status 1. A frame too short for its fields (under 17
 // bytes) is refused with status 1 and reaches no service.
 int hex_cmd_opt_custom_nv(char* frame, int length, int capacity);

@@ -232,29 +232,38 @@ TEST_F(CustomNvFrame, RefusedFramesReachNoService) {
   }
 }
 
-TEST_F(CustomNvFrame, RepliesNeverReachPastTheBuffer) {
+TEST_F(CustomNvFrame, RepliesThatWouldNotFitAreRefusedWithStatusOne) {
   nv->scripted = true;
-  nv->readBytes.assign(9000, 0x33);
+  const Bytes readRefused = cat({kHeader, {0x01, 0x00}, kTrailer});
+  struct Case {
+    const char* name;
+    size_t returned;  // bytes the service returns
+    int capacity;
+    Bytes expected;
+  };
+  const Case cases[] = {
+      {"data that just fits", 8192 - 9, 8192,
+       cat({kHeader, {0x00}, Bytes(8192 - 9, 0x33), {0x00}, kTrailer})},
+      {"one byte more", 8192 - 8, 8192, readRefused},
+      {"far more", 9000, 8192, readRefused},
+      {"small buffer", 100, 40, readRefused},
+  };
+  for (const Case& c : cases) {
+    nv->calls.clear();
+    nv->readBytes.assign(c.returned, 0x33);
+    Answer read = answer(readFrame(1, 1, 0, 0xFFFF), c.capacity);
+    ASSERT_EQ(nv->calls.size(), 1u) << c.name;
+    EXPECT_EQ(nv->calls[0].size, 0xFFFF) << c.name;
+    EXPECT_EQ(read.reply, c.expected) << c.name;
+    EXPECT_TRUE(read.guardIntact) << c.name;
+  }
 
-  // A read asking for more than fits is limited to what fits.
-  Answer read = answer(readFrame(1, 1, 0, 0xFFFF));
-  ASSERT_EQ(nv->calls.size(), 1u);
-  EXPECT_EQ(nv->calls[0].size, 8192 - 9);
-  EXPECT_EQ(read.length, 8192);
-  EXPECT_TRUE(read.guardIntact);
-  EXPECT_EQ(Bytes(read.reply.end() - 3, read.reply.end()), kTrailer);
-
-  // An echo that would not fit is not answered.
+  // An echo that would not fit is refused the same way.
   Bytes big = frame(2, 0, 0, 0, Bytes(8190 - 15, 0x44));
   ASSERT_EQ(big.size(), 8190u);
   Answer echo = answer(big);
-  EXPECT_EQ(echo.length, 0);
+  EXPECT_EQ(echo.reply, cat({kHeader, {0x01}, kTrailer}));
   EXPECT_TRUE(echo.guardIntact);
-
-  // In a small buffer the same holds.
-  Answer small = answer(readFrame(1, 1, 0, 100), 40);
-  EXPECT_EQ(small.length, 40);
-  EXPECT_TRUE(small.guardIntact);
 }
 
 TEST_F(CustomNvFrame, ExportedFormAnswersInTheReaderSizedBuffer) {
