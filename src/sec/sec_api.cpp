@@ -3,10 +3,8 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <openssl/bn.h>
-#include <openssl/core_names.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
-#include <openssl/param_build.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
 #include <openssl/rsa.h>
@@ -27,6 +25,11 @@ struct CtxFree {
 };
 using CtxPtr = std::unique_ptr<EVP_PKEY_CTX, CtxFree>;
 
+struct PkeyFree {
+  void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
+};
+using PkeyPtr = std::unique_ptr<EVP_PKEY, PkeyFree>;
+
 struct BnFree {
   void operator()(BIGNUM* b) const { BN_free(b); }
 };
@@ -43,11 +46,14 @@ struct FdCloser {
 // The four PKCS#1 v1.5 directions, as the RSA_* calls of the same names.
 enum class Op { kPublicEncrypt, kPrivateEncrypt, kPrivateDecrypt, kPublicDecrypt };
 
-// Output length, or -1. `out` holds at least k bytes.
-long rsaOp(EVP_PKEY* key, Op op, const unsigned char* in, size_t inlen, unsigned char* out,
+// Output length, or -1. `out` holds at least k bytes. The RSA key is run
+// through an EVP context of its own.
+long rsaOp(RSA* rsa, Op op, const unsigned char* in, size_t inlen, unsigned char* out,
            size_t outcap) {
-  if (key == nullptr) return -1;
-  CtxPtr ctx(EVP_PKEY_CTX_new_from_pkey(nullptr, key, nullptr));
+  if (rsa == nullptr) return -1;
+  PkeyPtr key(EVP_PKEY_new());
+  if (!key || EVP_PKEY_set1_RSA(key.get(), rsa) != 1) return -1;
+  CtxPtr ctx(EVP_PKEY_CTX_new_from_pkey(nullptr, key.get(), nullptr));
   if (!ctx) return -1;
   int ok = 0;
   switch (op) {
@@ -77,7 +83,7 @@ long rsaOp(EVP_PKEY* key, Op op, const unsigned char* in, size_t inlen, unsigned
   return ok > 0 ? static_cast<long>(outlen) : -1;
 }
 
-int keySize(EVP_PKEY* key) { return key == nullptr ? 0 : EVP_PKEY_get_size(key); }
+int keySize(RSA* key) { return key == nullptr ? 0 : RSA_size(key); }
 
 // Diagnostic text of a block: "%02X:" per byte, a newline before every
 // fifteenth.
@@ -123,7 +129,7 @@ bool readEntry(int index, unsigned char* entry) {
 
 // The first min(k - 11, len) bytes of data, zero-padded to k - 11, as one
 // k-byte block; null on failure.
-unsigned char* encryptBlock(EVP_PKEY* key, Op op, const unsigned char* data, int len) {
+unsigned char* encryptBlock(RSA* key, Op op, const unsigned char* data, int len) {
   int k = keySize(key);
   if (k <= 11) return nullptr;
   int m = k - 11;
@@ -149,65 +155,54 @@ void logBlock(const unsigned char* block, int k) {
 
 }  // namespace
 
-EVP_PKEY* get_public_key(int index) {
+RSA* get_public_key(int index) {
   if (index < 0 || index >= kRsaPublicKeyCount) return nullptr;
   unsigned char entry[kRsaPublicKeyEntry];
   if (!readEntry(index, entry)) return nullptr;
   BnPtr n(BN_bin2bn(entry, kRsaModulusBytes, nullptr));
   BnPtr e(BN_bin2bn(entry + kRsaModulusBytes, kRsaExponentBytes, nullptr));
   if (!n || !e || BN_is_zero(n.get()) || BN_is_zero(e.get())) return nullptr;
-  OSSL_PARAM_BLD* bld = OSSL_PARAM_BLD_new();
-  if (bld == nullptr) return nullptr;
-  OSSL_PARAM* params = nullptr;
-  if (OSSL_PARAM_BLD_push_BN(bld, OSSL_PKEY_PARAM_RSA_N, n.get()) == 1 &&
-      OSSL_PARAM_BLD_push_BN(bld, OSSL_PKEY_PARAM_RSA_E, e.get()) == 1) {
-    params = OSSL_PARAM_BLD_to_param(bld);
+  RSA* key = RSA_new();
+  if (key == nullptr) return nullptr;
+  // The key owns both numbers once they are set.
+  if (RSA_set0_key(key, n.get(), e.get(), nullptr) != 1) {
+    RSA_free(key);
+    return nullptr;
   }
-  OSSL_PARAM_BLD_free(bld);
-  if (params == nullptr) return nullptr;
-  EVP_PKEY* key = nullptr;
-  CtxPtr ctx(EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr));
-  if (!ctx || EVP_PKEY_fromdata_init(ctx.get()) <= 0 ||
-      EVP_PKEY_fromdata(ctx.get(), &key, EVP_PKEY_PUBLIC_KEY, params) <= 0) {
-    key = nullptr;
-  }
-  OSSL_PARAM_free(params);
+  n.release();
+  e.release();
   return key;
 }
 
-EVP_PKEY* get_private_key() {
+RSA* get_private_key() {
   FILE* fp = fopen(kRsaPrivateKeyFile, "re");
   if (fp == nullptr) {
     perror("open key file error");
     return nullptr;
   }
-  EVP_PKEY* key = PEM_read_PrivateKey(fp, nullptr, noPassphrase, nullptr);
+  RSA* key = PEM_read_RSAPrivateKey(fp, nullptr, noPassphrase, nullptr);
   fclose(fp);
   if (key == nullptr) {
     ERR_print_errors_fp(stdout);
-    return nullptr;
-  }
-  if (!EVP_PKEY_is_a(key, "RSA")) {
-    EVP_PKEY_free(key);
     return nullptr;
   }
   return key;
 }
 
 void read_key() {
-  EVP_PKEY* priv = get_private_key();
-  EVP_PKEY* pub = get_public_key(0);
+  RSA* priv = get_private_key();
+  RSA* pub = get_public_key(0);
   printf("----------public------------------\n");
   printf("-------------end-----------------\n");
-  EVP_PKEY_free(pub);
-  EVP_PKEY_free(priv);
+  RSA_free(pub);
+  RSA_free(priv);
 }
 
 sec_api::sec_api() : public_key(get_public_key(0)), private_key(get_private_key()) {}
 
 sec_api::~sec_api() {
-  EVP_PKEY_free(public_key);
-  EVP_PKEY_free(private_key);
+  RSA_free(public_key);
+  RSA_free(private_key);
 }
 
 int sec_api::get_rsa_public_size() { return keySize(public_key); }
@@ -276,8 +271,8 @@ char* sec_api::public_decrypt(unsigned char* block) {
 }
 
 void sec_api::test() {
-  EVP_PKEY* priv = get_private_key();
-  EVP_PKEY* pub = get_public_key(0);
+  RSA* priv = get_private_key();
+  RSA* pub = get_public_key(0);
   unsigned char in[16];
   if (RAND_bytes(in, sizeof(in)) != 1) {
     MMI_LOGI("rand_bytes is error.");
@@ -321,6 +316,6 @@ void sec_api::test() {
       free(enc);
     }
   }
-  EVP_PKEY_free(pub);
-  EVP_PKEY_free(priv);
+  RSA_free(pub);
+  RSA_free(priv);
 }

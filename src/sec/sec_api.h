@@ -21,9 +21,9 @@ constexpr const char* kRsaPrivateKeyFile = "/vendor/etc/velqari/rsa_private_key.
 
 // A new key from entry `index` (0 to 3) of the key table; null when the
 // index, the file or the key is bad.
-EVP_PKEY* get_public_key(int index);
+RSA* get_public_key(int index);
 // The key of the private key file; null when it is missing or unreadable.
-EVP_PKEY* get_private_key();
+RSA* get_private_key();
 // Diagnostic: loads both keys and reports on standard output.
 void read_key();
 
@@ -49,6 +49,6 @@ class sec_api {
   void test();
 
  protected:
-  EVP_PKEY* public_key;   // owned
-  EVP_PKEY* private_key;  // owned; null without the key file
+  RSA* public_key;   // owned
+  RSA* private_key;  // owned; null without the key file
 };

@@ -3,7 +3,9 @@
 #include "sec/sec_api.h"
 
 #include <gtest/gtest.h>
+#include <openssl/bn.h>
 #include <openssl/evp.h>
+#include <openssl/rsa.h>
 #include <stdlib.h>
 
 #include <memory>
@@ -18,9 +20,15 @@ namespace {
 using rsa_test::Bytes;
 
 struct KeyFree {
-  void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
+  void operator()(RSA* k) const { RSA_free(k); }
 };
-using KeyPtr = std::unique_ptr<EVP_PKEY, KeyFree>;
+using KeyPtr = std::unique_ptr<RSA, KeyFree>;
+
+Bytes modulusOf(const RSA* key) {
+  Bytes out(kRsaModulusBytes);
+  BN_bn2binpad(RSA_get0_n(key), out.data(), static_cast<int>(out.size()));
+  return out;
+}
 
 Bytes take(unsigned char* block, size_t n) {
   Bytes b;
@@ -57,7 +65,7 @@ TEST_F(SecApi, PublicKeyComesFromItsEntryOfTheTable) {
       EXPECT_EQ(key, nullptr) << c.index;
     } else {
       ASSERT_NE(key, nullptr) << c.index;
-      EXPECT_EQ(rsa_test::modulusOf(key.get()), rsa_test::modulusOf(c.expected)) << c.index;
+      EXPECT_EQ(modulusOf(key.get()), rsa_test::modulusOf(c.expected)) << c.index;
     }
   }
 }
