@@ -25,6 +25,11 @@ bool isLoggedLevel(int level) { return level >= 2 && level <= 5; }
 
 void mmi_log_print(int level, unsigned long line, const char* file, const char* func,
                    const char* fmt, ...) {
+  // The level is read on every call so a change takes effect at once; a
+  // line it drops is never formatted.
+  if (!isLoggedLevel(level)) return;
+  if (property_get_int32(kLevelProperty, -1) > level) return;
+
   char buf[kLineSize];
   memset(buf, 0, sizeof(buf));
   if (func == nullptr) func = "";
@@ -53,7 +58,5 @@ void mmi_log_print(int level, unsigned long line, const char* file, const char* 
     va_end(ap);
   }
 
-  if (!isLoggedLevel(level)) return;
-  if (property_get_int32(kLevelProperty, -1) > level) return;
   __android_log_print(level + 1, kTag, "%s", buf);
 }

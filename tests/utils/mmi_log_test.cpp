@@ -45,6 +45,20 @@ TEST_F(MmiLogTest, ThresholdLetsThroughLevelAndAbove) {
   }
 }
 
+// A dropped line is never formatted: an argument the format may not read
+// (no terminating NUL) is caught by the address checker if it were.
+TEST_F(MmiLogTest, DroppedLineIsNotFormatted) {
+  const char unterminated[4] = {'a', 'b', 'c', 'd'};
+  sim_props::set(kLevelProperty, "5");
+  mmi_log_print(3, 1, "f.cpp", "fn", "%s", unterminated);
+  mmi_log_print(7, 1, "f.cpp", "fn", "%s", unterminated);
+  EXPECT_TRUE(sim_log::entries().empty());
+  // The property is read again on the next call.
+  sim_props::set(kLevelProperty, "3");
+  mmi_log_print(3, 1, "f.cpp", "fn", "now");
+  EXPECT_TRUE(sim_log::contains("factoryInterface, fn(): now"));
+}
+
 TEST_F(MmiLogTest, PrefixPerLevel) {
   struct Case {
     int level;
