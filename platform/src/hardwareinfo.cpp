@@ -11,6 +11,7 @@
 #include <string>
 
 #include "control/hardwareinfo_control.h"
+#include "fd_util.h"
 
 namespace {
 
@@ -38,8 +39,7 @@ std::string readAll(int fd) {
   char chunk[1024];
   off_t offset = 0;
   for (;;) {
-    ssize_t n = pread(fd, chunk, sizeof(chunk), offset);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = retry_eintr([&] { return pread(fd, chunk, sizeof(chunk), offset); });
     if (n <= 0) break;
     text.append(chunk, static_cast<size_t>(n));
     offset += n;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "control/property_control.h"
+#include "fd_util.h"
 
 namespace {
 
@@ -35,13 +36,9 @@ std::string pathOf(const char* key) { return std::string(sim_props::kPropertyDir
 // Reads at most PROPERTY_VALUE_MAX - 1 bytes; false when the property is unset.
 bool readValue(const char* key, char* out) {
   if (!validName(key)) return false;
-  int fd = open(pathOf(key).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  ssize_t n;
-  do {
-    n = read(fd, out, PROPERTY_VALUE_MAX - 1);
-  } while (n < 0 && errno == EINTR);
-  close(fd);
+  unique_fd fd(open_cloexec(pathOf(key).c_str(), O_RDONLY));
+  if (!fd.ok()) return false;
+  const ssize_t n = read_fully(fd.get(), out, PROPERTY_VALUE_MAX - 1);
   if (n < 0) return false;
   out[n] = '\0';
   return true;
@@ -54,15 +51,11 @@ int writeValue(const char* key, const char* value) {
   std::string final = pathOf(key);
   std::string tmp = final + ".tmp." + std::to_string(getpid()) + "." +
                     std::to_string(reinterpret_cast<uintptr_t>(&tmp));
-  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return -1;
-  size_t len = strlen(value);
-  ssize_t n;
-  do {
-    n = write(fd, value, len);
-  } while (n < 0 && errno == EINTR);
-  close(fd);
-  if (n != static_cast<ssize_t>(len) || rename(tmp.c_str(), final.c_str()) != 0) {
+  unique_fd fd(open_cloexec(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666));
+  if (!fd.ok()) return -1;
+  const bool written = write_fully(fd.get(), value, strlen(value));
+  fd.reset();
+  if (!written || rename(tmp.c_str(), final.c_str()) != 0) {
     unlink(tmp.c_str());
     return -1;
   }

@@ -27,38 +27,33 @@ long nowMs() {
   return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
 }
 
-void closeFd(int* fd) {
-  if (*fd >= 0) close(*fd);
-  *fd = -1;
-}
-
-bool openPair(int* master, int* slave, std::string* path, std::string* error) {
-  *master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (*master < 0) {
+bool openPair(unique_fd& master, unique_fd& slave, std::string* path, std::string* error) {
+  master.reset(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+  if (!master.ok()) {
     *error = std::string("posix_openpt: ") + strerror(errno);
     return false;
   }
   char name[128];
-  if (grantpt(*master) != 0 || unlockpt(*master) != 0 ||
-      ptsname_r(*master, name, sizeof(name)) != 0) {
+  if (grantpt(master.get()) != 0 || unlockpt(master.get()) != 0 ||
+      ptsname_r(master.get(), name, sizeof(name)) != 0) {
     *error = std::string("pseudo-terminal: ") + strerror(errno);
     return false;
   }
   *path = name;
-  *slave = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (*slave < 0) {
+  slave.reset(open_cloexec(name, O_RDWR | O_NOCTTY));
+  if (!slave.ok()) {
     *error = std::string("open ") + name + ": " + strerror(errno);
     return false;
   }
   struct termios tio;
-  if (tcgetattr(*slave, &tio) == 0) {
+  if (tcgetattr(slave.get(), &tio) == 0) {
     cfmakeraw(&tio);
     cfsetispeed(&tio, B115200);
     cfsetospeed(&tio, B115200);
-    tcsetattr(*slave, TCSANOW, &tio);
+    tcsetattr(slave.get(), TCSANOW, &tio);
   }
-  int flags = fcntl(*master, F_GETFL);
-  if (flags >= 0) fcntl(*master, F_SETFL, flags | O_NONBLOCK);
+  int flags = fcntl(master.get(), F_GETFL);
+  if (flags >= 0) fcntl(master.get(), F_SETFL, flags | O_NONBLOCK);
   return true;
 }
 
@@ -74,11 +69,6 @@ void makeParents(const std::string& path) {
 serial_relay::~serial_relay() {
   stop();
   if (!linkPath_.empty()) unlink(linkPath_.c_str());
-  closeFd(&phoneMaster_);
-  closeFd(&phoneSlave_);
-  closeFd(&stationMaster_);
-  closeFd(&stationSlave_);
-  closeFd(&stopFd_);
 }
 
 bool serial_relay::create(const std::string& portPath) {
@@ -86,8 +76,8 @@ bool serial_relay::create(const std::string& portPath) {
     error_ = "no serial port configured";
     return false;
   }
-  if (!openPair(&phoneMaster_, &phoneSlave_, &phonePath_, &error_)) return false;
-  if (!openPair(&stationMaster_, &stationSlave_, &stationPath_, &error_)) return false;
+  if (!openPair(phoneMaster_, phoneSlave_, &phonePath_, &error_)) return false;
+  if (!openPair(stationMaster_, stationSlave_, &stationPath_, &error_)) return false;
   makeParents(portPath);
   unlink(portPath.c_str());
   if (symlink(phonePath_.c_str(), portPath.c_str()) != 0) {
@@ -95,8 +85,8 @@ bool serial_relay::create(const std::string& portPath) {
     return false;
   }
   linkPath_ = portPath;
-  stopFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (stopFd_ < 0) {
+  stopFd_.reset(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+  if (!stopFd_.ok()) {
     error_ = std::string("eventfd: ") + strerror(errno);
     return false;
   }
@@ -107,22 +97,22 @@ bool serial_relay::probe(int timeoutMs) {
   const long end = nowMs() + timeoutMs;
   std::string seen;
   while (nowMs() < end) {
-    if (write(phoneMaster_, kProbe, sizeof(kProbe) - 1) < 0 && errno != EAGAIN) return false;
+    if (write(phoneMaster_.get(), kProbe, sizeof(kProbe) - 1) < 0 && errno != EAGAIN) return false;
     // The reader flushes the port when it opens it, so a probe may be lost:
     // send again after a while.
     const long retry = nowMs() + 1500;
     while (nowMs() < retry && nowMs() < end) {
-      struct pollfd p = {phoneMaster_, POLLIN, 0};
+      struct pollfd p = {phoneMaster_.get(), POLLIN, 0};
       if (poll(&p, 1, 100) <= 0) continue;
       char buf[256];
-      ssize_t n = read(phoneMaster_, buf, sizeof(buf));
+      ssize_t n = read(phoneMaster_.get(), buf, sizeof(buf));
       if (n > 0) seen.append(buf, static_cast<size_t>(n));
       if (seen.find(kProbeReply) != std::string::npos) {
         // Let the answer to an earlier probe come in too, so that no station
         // gets it.
         long drain = nowMs() + 300;
         while (nowMs() < drain) {
-          if (poll(&p, 1, 50) > 0 && read(phoneMaster_, buf, sizeof(buf)) <= 0) break;
+          if (poll(&p, 1, 50) > 0 && read(phoneMaster_.get(), buf, sizeof(buf)) <= 0) break;
         }
         return true;
       }
@@ -139,7 +129,7 @@ bool serial_relay::start() {
 
 void serial_relay::stop() {
   if (!running_) return;
-  wakeAndJoin(stopFd_, thread_);
+  wakeAndJoin(stopFd_.get(), thread_);
   running_ = false;
 }
 
@@ -151,15 +141,15 @@ void* serial_relay::relayMain(void* self) {
 void serial_relay::relay() {
   for (;;) {
     struct pollfd fds[3] = {
-        {phoneMaster_, POLLIN, 0}, {stationMaster_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
+        {phoneMaster_.get(), POLLIN, 0}, {stationMaster_.get(), POLLIN, 0}, {stopFd_.get(), POLLIN, 0}};
     int n = poll(fds, 3, -1);
     if (n < 0) {
       if (errno == EINTR) continue;
       return;
     }
     if (fds[2].revents != 0) return;
-    if ((fds[0].revents & POLLIN) != 0) pump(phoneMaster_, stationMaster_, stationSlave_);
-    if ((fds[1].revents & POLLIN) != 0) pump(stationMaster_, phoneMaster_, phoneSlave_);
+    if ((fds[0].revents & POLLIN) != 0) pump(phoneMaster_.get(), stationMaster_.get(), stationSlave_.get());
+    if ((fds[1].revents & POLLIN) != 0) pump(stationMaster_.get(), phoneMaster_.get(), phoneSlave_.get());
     // A master reports a hang-up only while no terminal is open on its
     // slave; ours always are, so pause instead of spinning if it happens.
     if (((fds[0].revents | fds[1].revents) & (POLLHUP | POLLERR)) != 0) usleep(100000);

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <string>
 
+#include "fd_util.h"
+
 class serial_relay {
  public:
   serial_relay() = default;
@@ -34,11 +36,11 @@ class serial_relay {
   // does not read when its buffer is full (nobody listens there).
   bool pump(int from, int to, int farSlave);
 
-  int phoneMaster_ = -1;
-  int phoneSlave_ = -1;  // kept open so the pair stays up while the port is closed
-  int stationMaster_ = -1;
-  int stationSlave_ = -1;  // the same for stations that come and go
-  int stopFd_ = -1;
+  unique_fd phoneMaster_;
+  unique_fd phoneSlave_;  // kept open so the pair stays up while the port is closed
+  unique_fd stationMaster_;
+  unique_fd stationSlave_;  // the same for stations that come and go
+  unique_fd stopFd_;
   std::string phonePath_;
   std::string stationPath_;
   std::string linkPath_;

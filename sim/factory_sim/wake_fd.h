@@ -3,15 +3,11 @@
 // so one counter bump wakes it wherever it waits.
 #include <pthread.h>
 #include <stdint.h>
-#include <unistd.h>
 
-#include <cerrno>
+#include "fd_util.h"
 
 inline void wakeAndJoin(int wakeFd, pthread_t thread) {
   const uint64_t one = 1;
-  ssize_t n;
-  do {
-    n = write(wakeFd, &one, sizeof(one));
-  } while (n < 0 && errno == EINTR);
+  write_fully(wakeFd, &one, sizeof(one));
   pthread_join(thread, nullptr);
 }

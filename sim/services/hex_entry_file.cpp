@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "fd_util.h"
+
 namespace sim_services {
 
 namespace {
@@ -15,17 +17,6 @@ int hexDigit(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-bool writeAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
 }
 
 void makeParents(const std::string& path) {
@@ -69,26 +60,24 @@ std::string formatHexEntryLine(const std::string& key, const std::vector<uint8_t
 
 std::string readWholeFile(const std::string& path) {
   std::string text;
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return text;
+  unique_fd fd(open_cloexec(path.c_str(), O_RDONLY));
+  if (!fd.ok()) return text;
   char buf[8192];
   for (;;) {
-    ssize_t n = read(fd, buf, sizeof(buf));
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = read_fully(fd.get(), buf, sizeof(buf));
     if (n <= 0) break;
     text.append(buf, static_cast<size_t>(n));
   }
-  close(fd);
   return text;
 }
 
 bool replaceFile(const std::string& path, const std::string& text) {
   makeParents(path);
   const std::string tmp = path + ".tmp";
-  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0664);
-  if (fd < 0) return false;
-  bool ok = writeAll(fd, text);
-  ok = (close(fd) == 0) && ok;
+  unique_fd fd(open_cloexec(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0664));
+  if (!fd.ok()) return false;
+  bool ok = write_fully(fd.get(), text.data(), text.size());
+  ok = fd.reset() == 0 && ok;
   if (!ok || rename(tmp.c_str(), path.c_str()) != 0) {
     unlink(tmp.c_str());
     return false;

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "fd_util.h"
+
 namespace {
 
 // The phone answers a line whole; a pause this long ends the reply.
@@ -40,17 +42,6 @@ long nowMs() {
   struct timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
-}
-
-bool writeAll(int fd, const char* data, size_t size) {
-  size_t done = 0;
-  while (done < size) {
-    ssize_t n = write(fd, data + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
 }
 
 // Waits up to ms for fd to become readable; false on time-out.
@@ -120,8 +111,9 @@ bool parseHex(const std::string& text, std::vector<unsigned char>* out) {
 }
 
 int runAt(const char* port, const std::string& line, int timeoutMs) {
-  int fd = open(port, O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
+  unique_fd port_fd(open_cloexec(port, O_RDWR | O_NOCTTY));
+  const int fd = port_fd.get();
+  if (!port_fd.ok()) {
     fprintf(stderr, "factory-station: open %s: %s\n", port, strerror(errno));
     return 2;
   }
@@ -134,22 +126,20 @@ int runAt(const char* port, const std::string& line, int timeoutMs) {
   }
   tcflush(fd, TCIFLUSH);  // nothing that came before this exchange
   std::string out = line + "\r\n";
-  if (!writeAll(fd, out.data(), out.size())) {
+  if (!write_fully(fd, out.data(), out.size())) {
     fprintf(stderr, "factory-station: write %s: %s\n", port, strerror(errno));
-    close(fd);
     return 2;
   }
   std::string reply;
   int wait = timeoutMs;
   char buf[4096];
   while (waitReadable(fd, wait)) {
-    ssize_t n = read(fd, buf, sizeof(buf));
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = retry_eintr([&] { return read(fd, buf, sizeof(buf)); });
     if (n <= 0) break;
     reply.append(buf, static_cast<size_t>(n));
     wait = kQuietMs;
   }
-  close(fd);
+  port_fd.reset();
   if (reply.empty()) {
     fprintf(stderr, "factory-station: no reply\n");
     return 1;
@@ -172,29 +162,25 @@ int runDiag(const char* path, const std::string& hex, int timeoutMs) {
     return 2;
   }
   strncpy(addr.sun_path, path, sizeof(addr.sun_path) - 1);
-  int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
-  if (fd < 0 || connect(fd, reinterpret_cast<struct sockaddr*>(&addr), sizeof(addr)) != 0) {
+  unique_fd socket_fd(socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0));
+  const int fd = socket_fd.get();
+  if (!socket_fd.ok() ||
+      connect(fd, reinterpret_cast<struct sockaddr*>(&addr), sizeof(addr)) != 0) {
     fprintf(stderr, "factory-station: connect %s: %s\n", path, strerror(errno));
-    if (fd >= 0) close(fd);
     return 2;
   }
-  ssize_t sent;
-  do {
-    sent = send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-  } while (sent < 0 && errno == EINTR);
+  const ssize_t sent =
+      retry_eintr([&] { return send(fd, request.data(), request.size(), MSG_NOSIGNAL); });
   if (sent < 0) {
     fprintf(stderr, "factory-station: send: %s\n", strerror(errno));
-    close(fd);
     return 2;
   }
   std::vector<unsigned char> reply(65536);
   ssize_t n = -1;
   if (waitReadable(fd, timeoutMs)) {
-    do {
-      n = recv(fd, reply.data(), reply.size(), 0);
-    } while (n < 0 && errno == EINTR);
+    n = retry_eintr([&] { return recv(fd, reply.data(), reply.size(), 0); });
   }
-  close(fd);
+  socket_fd.reset();
   if (n <= 0) {
     fprintf(stderr, "factory-station: no reply\n");
     return 1;

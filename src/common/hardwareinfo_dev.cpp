@@ -6,40 +6,19 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "fd_util.h"
 #include "utils/mmi_log.h"
 
 namespace {
 
 constexpr const char* kHwInfoDevice = "/dev/hardwareinfo";
 
-class DeviceFd {
- public:
-  explicit DeviceFd(int fd) : fd_(fd) {}
-  ~DeviceFd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  DeviceFd(const DeviceFd&) = delete;
-  DeviceFd& operator=(const DeviceFd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-int openDevice() {
-  int fd;
-  do {
-    fd = open(kHwInfoDevice, O_RDWR | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
 }  // namespace
 
 int gethwInfoToChar(unsigned int request, char* buf) {
   if (buf == nullptr) return -1;
-  DeviceFd fd(openDevice());
-  if (fd.get() < 0) {
+  unique_fd fd(open_cloexec(kHwInfoDevice, O_RDWR));
+  if (!fd.ok()) {
     MMI_LOGE("open fail \n");
     return -1;
   }

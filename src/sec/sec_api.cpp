@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "fd_util.h"
 #include "utils/mmi_log.h"
 
 namespace {
@@ -34,14 +35,6 @@ struct BnFree {
   void operator()(BIGNUM* b) const { BN_free(b); }
 };
 using BnPtr = std::unique_ptr<BIGNUM, BnFree>;
-
-struct FdCloser {
-  explicit FdCloser(int f) : fd(f) {}
-  ~FdCloser() {
-    if (fd >= 0) close(fd);
-  }
-  int fd;
-};
 
 // The four PKCS#1 v1.5 directions, as the RSA_* calls of the same names.
 enum class Op { kPublicEncrypt, kPrivateEncrypt, kPrivateDecrypt, kPublicDecrypt };
@@ -113,14 +106,13 @@ std::string hexText(const unsigned char* p, int n) {
 int noPassphrase(char*, int, int, void*) { return 0; }
 
 bool readEntry(int index, unsigned char* entry) {
-  int fd = open(kRsaPublicKeyFile, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  FdCloser holder(fd);
+  unique_fd fd(open_cloexec(kRsaPublicKeyFile, O_RDONLY));
+  if (!fd.ok()) return false;
   size_t got = 0;
   off_t at = static_cast<off_t>(index) * kRsaPublicKeyEntry;
   while (got < static_cast<size_t>(kRsaPublicKeyEntry)) {
-    ssize_t n = pread(fd, entry + got, kRsaPublicKeyEntry - got, at + got);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = retry_eintr(
+        [&] { return pread(fd.get(), entry + got, kRsaPublicKeyEntry - got, at + got); });
     if (n <= 0) return false;
     got += static_cast<size_t>(n);
   }

@@ -17,6 +17,7 @@
 #include <memory>
 #include <sstream>
 
+#include "fd_util.h"
 #include "utils/mmi_log.h"
 
 namespace {
@@ -25,66 +26,6 @@ constexpr const char* kTag = "factoryInterface_common";
 // Product files and nodes are small; anything past this is not read.
 constexpr size_t kMaxText = 16 * 1024 * 1024;
 constexpr unsigned kShortPause = 10 * 1000;
-
-class unique_fd {
- public:
-  explicit unique_fd(int fd = -1) : fd_(fd) {}
-  ~unique_fd() { reset(); }
-  unique_fd(const unique_fd&) = delete;
-  unique_fd& operator=(const unique_fd&) = delete;
-  int get() const { return fd_; }
-  bool ok() const { return fd_ >= 0; }
-  // Closes now and reports the result (a failed close may mean lost data).
-  int reset() {
-    int r = 0;
-    if (fd_ >= 0) r = close(fd_);
-    fd_ = -1;
-    return r;
-  }
-
- private:
-  int fd_;
-};
-
-int openFile(const char* path, int flags, mode_t mode = 0) {
-  int fd;
-  do {
-    fd = open(path, flags | O_CLOEXEC, mode);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
-ssize_t readSome(int fd, void* buf, size_t len) {
-  ssize_t n;
-  do {
-    n = read(fd, buf, len);
-  } while (n < 0 && errno == EINTR);
-  return n;
-}
-
-// Reads until `len` bytes or the end; the count, or -1 when nothing could be
-// read because of an error.
-ssize_t readFully(int fd, char* buf, size_t len) {
-  size_t got = 0;
-  while (got < len) {
-    const ssize_t n = readSome(fd, buf + got, len - got);
-    if (n < 0) return got > 0 ? static_cast<ssize_t>(got) : -1;
-    if (n == 0) break;
-    got += static_cast<size_t>(n);
-  }
-  return static_cast<ssize_t>(got);
-}
-
-bool writeFully(int fd, const char* data, size_t len) {
-  while (len > 0) {
-    const ssize_t n = write(fd, data, len);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    len -= static_cast<size_t>(n);
-  }
-  return true;
-}
 
 // Byte-wise reading over a descriptor with a small buffer, bounded by
 // kMaxText in all.
@@ -95,7 +36,7 @@ class FdReader {
   int next() {
     if (pos_ == len_) {
       if (total_ >= kMaxText) return -1;
-      const ssize_t n = readSome(fd_, buf_, sizeof(buf_));
+      const ssize_t n = retry_eintr([&] { return read(fd_, buf_, sizeof(buf_)); });
       if (n <= 0) return -1;
       len_ = static_cast<size_t>(n);
       pos_ = 0;
@@ -164,7 +105,7 @@ bool is_file(const char* path) {
 }
 
 std::string read_file(std::string path) {
-  unique_fd fd(openFile(path.c_str(), O_RDONLY));
+  unique_fd fd(open_cloexec(path.c_str(), O_RDONLY));
   if (!fd.ok()) {
     logOpenError("read_file", path, errno);
     return "";
@@ -184,7 +125,7 @@ std::string readAndCheckFile(std::string path) {
 }
 
 std::string read_file_by_line(std::string path) {
-  unique_fd fd(openFile(path.c_str(), O_RDONLY));
+  unique_fd fd(open_cloexec(path.c_str(), O_RDONLY));
   if (!fd.ok()) {
     logOpenError(nullptr, path, errno);
     return "";
@@ -209,7 +150,7 @@ std::string read_file_check_exist(std::string path) {
 }
 
 std::string readFile(std::string path) {
-  unique_fd fd(openFile(path.c_str(), O_RDONLY));
+  unique_fd fd(open_cloexec(path.c_str(), O_RDONLY));
   if (!fd.ok()) {
     logOpenError("readFile", path, errno);
     return "";
@@ -220,7 +161,7 @@ std::string readFile(std::string path) {
   std::unique_ptr<char, decltype(&free)> buf(static_cast<char*>(zmalloc(len + 1)), &free);
   MMI_LOGI("zmalloc size = %d", static_cast<int>(len));
   if (!buf) return "";
-  const ssize_t n = readFully(fd.get(), buf.get(), len);
+  const ssize_t n = read_fully(fd.get(), buf.get(), len);
   const size_t got = n > 0 ? static_cast<size_t>(n) : 0;
   MMI_LOGI("read_file:%s,filelen:%d,rt:%s", path.c_str(), static_cast<int>(len), buf.get());
   if (got > 0 && buf.get()[got - 1] == '\n') buf.get()[got - 1] = '\0';
@@ -229,7 +170,7 @@ std::string readFile(std::string path) {
 
 std::string Read_multiLine(std::string path) {
   constexpr size_t kLineRoom = 1023;
-  unique_fd fd(openFile(path.c_str(), O_RDONLY));
+  unique_fd fd(open_cloexec(path.c_str(), O_RDONLY));
   if (!fd.ok()) {
     logOpenError(nullptr, path, errno);
     return "";
@@ -259,12 +200,12 @@ std::string Read_multiLine(std::string path) {
 
 int read_file(const char* path, char* buf, int size) {
   if (path == nullptr || buf == nullptr || size < 1) return -1;
-  unique_fd fd(openFile(path, O_RDONLY));
+  unique_fd fd(open_cloexec(path, O_RDONLY));
   if (!fd.ok()) {
     MMI_LOGE("%s:Open desc file fail: %s\n", "read_file", strerror(errno));
     return -1;
   }
-  const ssize_t n = readFully(fd.get(), buf, static_cast<size_t>(size - 1));
+  const ssize_t n = read_fully(fd.get(), buf, static_cast<size_t>(size - 1));
   const size_t got = n > 0 ? static_cast<size_t>(n) : 0;
   const std::string text(buf, got);
   MMI_LOGI("read_file:%s,size:%d,rt:%s", path, size, text.c_str());
@@ -276,7 +217,7 @@ int read_file(const char* path, char* buf, int size) {
 }
 
 int get_file_size(const char* path) {
-  unique_fd fd(path ? openFile(path, O_RDONLY) : -1);
+  unique_fd fd(path ? open_cloexec(path, O_RDONLY) : -1);
   if (!fd.ok()) {
     MMI_LOGE("open %s fali", path ? path : "");
     return 0;
@@ -305,19 +246,19 @@ long get_file_last_change_time(std::string path) {
 
 int readSys_int(const char* path) {
   if (path == nullptr) return -1;
-  unique_fd fd(openFile(path, O_RDONLY));
+  unique_fd fd(open_cloexec(path, O_RDONLY));
   if (!fd.ok()) {
     const int err = errno;
     __android_log_print(ANDROID_LOG_INFO, kTag, "[Meta] write_int failed to open %s\n", path);
     return -err;
   }
   char buf[5] = {0};
-  if (readFully(fd.get(), buf, 4) < 0) return -errno;
+  if (read_fully(fd.get(), buf, 4) < 0) return -errno;
   return static_cast<int>(strtol(buf, nullptr, 10));
 }
 
 bool readJsonFile(std::string path, Json::Value& out) {
-  unique_fd fd(openFile(path.c_str(), O_RDONLY));
+  unique_fd fd(open_cloexec(path.c_str(), O_RDONLY));
   if (!fd.ok()) {
     MMI_LOGE("%s:Open file:%s fail: %s", "readJsonFile", path.c_str(), strerror(errno));
     MMI_LOGI("--");
@@ -344,45 +285,45 @@ int write_file(std::string path, std::string data) {
   if (!check_file_exits(path)) {
     // Created files must be 0664 whatever mask the process started with.
     umask(0);
-    unique_fd created(openFile(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0664));
+    unique_fd created(open_cloexec(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0664));
     if (!created.ok()) {
       MMI_LOGE("creat %s file failed", path.c_str());
       return -1;
     }
     MMI_LOGI("creat_file: %d\n", created.get());
   }
-  unique_fd fd(openFile(path.c_str(), O_WRONLY | O_TRUNC));
+  unique_fd fd(open_cloexec(path.c_str(), O_WRONLY | O_TRUNC));
   if (!fd.ok()) {
     MMI_LOGE("%s:Open file fail: %s\n", path.c_str(), strerror(errno));
     return -1;
   }
-  const bool ok = writeFully(fd.get(), data.data(), data.size());
+  const bool ok = write_fully(fd.get(), data.data(), data.size());
   if (fd.reset() != 0 || !ok) return 0;
   return data.size() > INT_MAX ? INT_MAX : static_cast<int>(data.size());
 }
 
 int write_file(const char* path, const char* data) {
-  unique_fd fd(path ? openFile(path, O_WRONLY | O_APPEND | O_CREAT, 0666) : -1);
+  unique_fd fd(path ? open_cloexec(path, O_WRONLY | O_APPEND | O_CREAT, 0666) : -1);
   if (!fd.ok()) {
     MMI_LOGE("%s:Open file fail: %s\n", "write_file", strerror(path ? errno : EFAULT));
     return -1;
   }
-  if (data != nullptr) writeFully(fd.get(), data, strlen(data));
+  if (data != nullptr) write_fully(fd.get(), data, strlen(data));
   return 0;
 }
 
 int append_file(const char* path, const char* data, int size) {
-  unique_fd fd(path ? openFile(path, O_WRONLY | O_APPEND | O_CREAT, 0666) : -1);
+  unique_fd fd(path ? open_cloexec(path, O_WRONLY | O_APPEND | O_CREAT, 0666) : -1);
   if (!fd.ok()) {
     MMI_LOGE("%s:Open file fail: %s\n", "append_file", strerror(path ? errno : EFAULT));
     return -1;
   }
-  if (data != nullptr && size > 0) writeFully(fd.get(), data, static_cast<size_t>(size));
+  if (data != nullptr && size > 0) write_fully(fd.get(), data, static_cast<size_t>(size));
   return 0;
 }
 
 int clear_file(const char* path) {
-  unique_fd fd(path ? openFile(path, O_WRONLY | O_CREAT | O_TRUNC, 0666) : -1);
+  unique_fd fd(path ? open_cloexec(path, O_WRONLY | O_CREAT | O_TRUNC, 0666) : -1);
   return fd.ok() ? 0 : -1;
 }
 
@@ -398,13 +339,13 @@ int copy_file(char* src, char* dst) {
     MMI_LOGE("NULL point. \n");
     return -1;
   }
-  unique_fd in(openFile(src, O_RDONLY));
+  unique_fd in(open_cloexec(src, O_RDONLY));
   if (!in.ok()) {
     MMI_LOGE("%s:Open source file fail: %s\n", "copy_file", strerror(errno));
     return -1;
   }
   // Not truncated at open: a failed fstat must not destroy the old copy.
-  unique_fd out(openFile(dst, O_RDWR | O_CREAT, 0660));
+  unique_fd out(open_cloexec(dst, O_RDWR | O_CREAT, 0660));
   if (!out.ok()) {
     MMI_LOGE("%s:Open desc file fail: %s\n", "copy_file", strerror(errno));
     return -1;
@@ -422,10 +363,10 @@ int copy_file(char* src, char* dst) {
     const off_t left = st.st_size - copied;
     const size_t want = left < static_cast<off_t>(sizeof(chunk)) ? static_cast<size_t>(left)
                                                                  : sizeof(chunk);
-    const ssize_t n = readSome(in.get(), chunk, want);
+    const ssize_t n = retry_eintr([&] { return read(in.get(), chunk, want); });
     if (n < 0) failed = true;
     if (n <= 0) break;
-    if (!writeFully(out.get(), chunk, static_cast<size_t>(n))) {
+    if (!write_fully(out.get(), chunk, static_cast<size_t>(n))) {
       failed = true;
       break;
     }

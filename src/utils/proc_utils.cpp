@@ -18,6 +18,7 @@
 #include <memory>
 #include <new>
 
+#include "fd_util.h"
 #include "utils/file_utils.h"
 #include "utils/mmi_log.h"
 
@@ -40,29 +41,22 @@ struct ChildFailure {
 // Between fork and exec: async-signal-safe calls only.
 void reportAndExit(int statusFd, int stage, int code) {
   const ChildFailure f{stage, errno};
-  ssize_t n;
-  do {
-    n = write(statusFd, &f, sizeof(f));
-  } while (n < 0 && errno == EINTR);
+  write_fully(statusFd, &f, sizeof(f));
   _exit(code);
 }
 
-void closeFd(int& fd) {
-  if (fd >= 0) close(fd);
-  fd = -1;
+// A close-on-exec pipe as its two owned ends; false when none was made.
+bool makePipe(unique_fd& readEnd, unique_fd& writeEnd) {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return false;
+  readEnd.reset(ends[0]);
+  writeEnd.reset(ends[1]);
+  return true;
 }
 
 // The child's report: true with `f` filled when exec did not happen.
 bool childFailed(int statusFd, ChildFailure& f) {
-  size_t got = 0;
-  char* p = reinterpret_cast<char*>(&f);
-  while (got < sizeof(f)) {
-    const ssize_t n = read(statusFd, p + got, sizeof(f) - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
-  return got == sizeof(f);
+  return read_fully(statusFd, &f, sizeof(f)) == static_cast<ssize_t>(sizeof(f));
 }
 
 void logChildFailure(const ChildFailure& f) {
@@ -82,11 +76,7 @@ void logChildFailure(const ChildFailure& f) {
 }
 
 pid_t waitChild(pid_t pid, int* status) {
-  pid_t r;
-  do {
-    r = waitpid(pid, status, 0);
-  } while (r < 0 && errno == EINTR);
-  return r;
+  return retry_eintr([&] { return waitpid(pid, status, 0); });
 }
 
 // The started program gets the default child-termination handling even after
@@ -144,35 +134,27 @@ int exe_cmd(exe_cmd_callback_t callback, exec_cmd_t* cmd) {
     MMI_LOGE("%s input point is NULL", "exe_cmd");
     return -1;
   }
-  int out[2];
-  if (pipe2(out, O_CLOEXEC) != 0) {
+  unique_fd outRead, outWrite, statusRead, statusWrite;
+  if (!makePipe(outRead, outWrite) || !makePipe(statusRead, statusWrite)) {
     MMI_LOGE("pipe fail: %s\n", strerror(errno));
-    return -1;
-  }
-  int status[2];
-  if (pipe2(status, O_CLOEXEC) != 0) {
-    MMI_LOGE("pipe fail: %s\n", strerror(errno));
-    closeFd(out[0]);
-    closeFd(out[1]);
     return -1;
   }
   const pid_t pid = fork();
   if (pid < 0) {
     MMI_LOGE("fork fail: %s\n", strerror(errno));
-    for (int* fd : {&out[0], &out[1], &status[0], &status[1]}) closeFd(*fd);
     return -1;
   }
   if (pid == 0) {
-    close(out[0]);
-    close(status[0]);
-    if (dup2(out[1], STDOUT_FILENO) < 0) reportAndExit(status[1], kRedirectOut, 100);
-    if (dup2(out[1], STDERR_FILENO) < 0) reportAndExit(status[1], kRedirectErr, 100);
+    close(outRead.get());
+    close(statusRead.get());
+    if (dup2(outWrite.get(), STDOUT_FILENO) < 0) reportAndExit(statusWrite.get(), kRedirectOut, 100);
+    if (dup2(outWrite.get(), STDERR_FILENO) < 0) reportAndExit(statusWrite.get(), kRedirectErr, 100);
     // dup2 onto itself would keep close-on-exec.
     fcntl(STDOUT_FILENO, F_SETFD, 0);
     fcntl(STDERR_FILENO, F_SETFD, 0);
     defaultChildSignal();
     execv(cmd->path, cmd->argv);
-    reportAndExit(status[1], kExec, 100);
+    reportAndExit(statusWrite.get(), kExec, 100);
   }
 
   struct sigaction ignore {};
@@ -180,16 +162,15 @@ int exe_cmd(exe_cmd_callback_t callback, exec_cmd_t* cmd) {
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGCHLD, &ignore, nullptr);
   cmd->pid = pid;
-  closeFd(out[1]);
-  closeFd(status[1]);
+  outWrite.reset();
+  statusWrite.reset();
 
   ChildFailure failure{};
-  const bool failed = childFailed(status[0], failure);
-  closeFd(status[0]);
+  const bool failed = childFailed(statusRead.get(), failure);
+  statusRead.reset();
   if (failed) {
     logChildFailure(failure);
     waitChild(pid, nullptr);
-    closeFd(out[0]);
     return -1;
   }
 
@@ -200,8 +181,7 @@ int exe_cmd(exe_cmd_callback_t callback, exec_cmd_t* cmd) {
   size_t totalRead = 0;
   while (totalRead < limit) {
     char c;
-    const ssize_t n = read(out[0], &c, 1);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = retry_eintr([&] { return read(outRead.get(), &c, 1); });
     if (n <= 0) break;
     ++totalRead;
     // A line longer than the buffer is cut; its newline still ends it.
@@ -230,7 +210,6 @@ int exe_cmd(exe_cmd_callback_t callback, exec_cmd_t* cmd) {
   MMI_LOGI("pipe read: %s\n", strerror(errno));
   kill(pid, SIGTERM);
   waitChild(pid, nullptr);
-  closeFd(out[0]);
   return 0;
 }
 
@@ -311,28 +290,26 @@ int kill_proc(int pid) {
 int fork_daemon(const char* path, char** argv, int* pid) {
   if (!check_file_exist(path)) return -1;
   if (argv == nullptr) return -1;
-  int status[2];
-  if (pipe2(status, O_CLOEXEC) != 0) {
+  unique_fd statusRead, statusWrite;
+  if (!makePipe(statusRead, statusWrite)) {
     MMI_LOGE("fork failed");
     return -1;
   }
   const pid_t child = fork();
   if (child < 0) {
-    closeFd(status[0]);
-    closeFd(status[1]);
     MMI_LOGE("fork failed");
     return -1;
   }
   if (child == 0) {
-    close(status[0]);
+    close(statusRead.get());
     defaultChildSignal();
     execv(path, argv);
-    reportAndExit(status[1], kExec, 1);
+    reportAndExit(statusWrite.get(), kExec, 1);
   }
-  closeFd(status[1]);
+  statusWrite.reset();
   ChildFailure failure{};
-  const bool failed = childFailed(status[0], failure);
-  closeFd(status[0]);
+  const bool failed = childFailed(statusRead.get(), failure);
+  statusRead.reset();
   if (failed) {
     MMI_LOGE("execv fail exit: %s\n", strerror(failure.err));
     waitChild(child, nullptr);
