@@ -9,22 +9,13 @@
 
 #include <cerrno>
 #include <cstring>
-#include <new>
+#include <memory>
 
 #include "factory_sim/wake_fd.h"
-
-namespace {
-
-struct connection {
-  diag_socket* owner;
-  int fd;
-};
-
-}  // namespace
+#include "utils/detached_thread.h"
 
 diag_socket::~diag_socket() {
   stop();
-  if (listenFd_ >= 0) close(listenFd_);
   if (!path_.empty()) unlink(path_.c_str());
   // stopFd_ stays open: detached connection threads still poll it.
 }
@@ -46,9 +37,10 @@ bool diag_socket::start(const std::string& path) {
     }
     unlink(path.c_str());
   }
-  listenFd_ = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
-  if (listenFd_ < 0 || bind(listenFd_, reinterpret_cast<struct sockaddr*>(&addr), sizeof(addr)) != 0 ||
-      listen(listenFd_, 8) != 0) {
+  listenFd_.reset(socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0));
+  if (!listenFd_.ok() ||
+      bind(listenFd_.get(), reinterpret_cast<struct sockaddr*>(&addr), sizeof(addr)) != 0 ||
+      listen(listenFd_.get(), 8) != 0) {
     error_ = "diag socket " + path + ": " + strerror(errno);
     return false;
   }
@@ -76,7 +68,7 @@ void* diag_socket::acceptMain(void* self) {
 
 void diag_socket::acceptLoop() {
   for (;;) {
-    struct pollfd fds[2] = {{listenFd_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
+    struct pollfd fds[2] = {{listenFd_.get(), POLLIN, 0}, {stopFd_, POLLIN, 0}};
     int n = poll(fds, 2, -1);
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -84,30 +76,11 @@ void diag_socket::acceptLoop() {
     }
     if (fds[1].revents != 0) return;
     if ((fds[0].revents & POLLIN) == 0) continue;
-    int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) continue;
-    auto* conn = new (std::nothrow) connection{this, fd};
-    pthread_t thread;
-    pthread_attr_t attr;
-    bool started = false;
-    if (conn != nullptr && pthread_attr_init(&attr) == 0) {
-      pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-      started = pthread_create(&thread, &attr, &diag_socket::connectionMain, conn) == 0;
-      pthread_attr_destroy(&attr);
-    }
-    if (!started) {
-      delete conn;
-      close(fd);
-    }
+    auto fd = std::make_shared<unique_fd>(accept4(listenFd_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+    if (!fd->ok()) continue;
+    // The connection's thread owns its descriptor; a thread not started closes it here.
+    start_detached([this, fd] { serve(fd->get()); });
   }
-}
-
-void* diag_socket::connectionMain(void* arg) {
-  auto* conn = static_cast<connection*>(arg);
-  conn->owner->serve(conn->fd);
-  close(conn->fd);
-  delete conn;
-  return nullptr;
 }
 
 void diag_socket::serve(int fd) {
@@ -129,10 +102,8 @@ void diag_socket::serve(int fd) {
     std::vector<unsigned char> packet(request.begin(), request.begin() + got);
     reply.clear();
     if (!answer_ || !answer_(packet, &reply) || reply.size() > kMaxPacket) continue;
-    ssize_t sent;
-    do {
-      sent = send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
-    } while (sent < 0 && errno == EINTR);
+    const ssize_t sent =
+        retry_eintr([&] { return send(fd, reply.data(), reply.size(), MSG_NOSIGNAL); });
     if (sent < 0) return;
   }
 }

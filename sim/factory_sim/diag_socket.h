@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "fd_util.h"
+
 class diag_socket {
  public:
   // Answers one request; false for no reply.
@@ -29,12 +31,11 @@ class diag_socket {
 
  private:
   static void* acceptMain(void* self);
-  static void* connectionMain(void* arg);
   void acceptLoop();
   void serve(int fd);
 
   handler answer_;
-  int listenFd_ = -1;
+  unique_fd listenFd_;
   int stopFd_ = -1;
   std::string path_;
   std::string error_;

@@ -140,16 +140,19 @@ void* serial_relay::relayMain(void* self) {
 
 void serial_relay::relay() {
   for (;;) {
-    struct pollfd fds[3] = {
-        {phoneMaster_.get(), POLLIN, 0}, {stationMaster_.get(), POLLIN, 0}, {stopFd_.get(), POLLIN, 0}};
+    struct pollfd fds[3] = {{phoneMaster_.get(), POLLIN, 0},
+                            {stationMaster_.get(), POLLIN, 0},
+                            {stopFd_.get(), POLLIN, 0}};
     int n = poll(fds, 3, -1);
     if (n < 0) {
       if (errno == EINTR) continue;
       return;
     }
     if (fds[2].revents != 0) return;
-    if ((fds[0].revents & POLLIN) != 0) pump(phoneMaster_.get(), stationMaster_.get(), stationSlave_.get());
-    if ((fds[1].revents & POLLIN) != 0) pump(stationMaster_.get(), phoneMaster_.get(), phoneSlave_.get());
+    if ((fds[0].revents & POLLIN) != 0)
+      pump(phoneMaster_.get(), stationMaster_.get(), stationSlave_.get());
+    if ((fds[1].revents & POLLIN) != 0)
+      pump(stationMaster_.get(), phoneMaster_.get(), phoneSlave_.get());
     // A master reports a hang-up only while no terminal is open on its
     // slave; ours always are, so pause instead of spinning if it happens.
     if (((fds[0].revents | fds[1].revents) & (POLLHUP | POLLERR)) != 0) usleep(100000);

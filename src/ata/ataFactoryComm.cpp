@@ -18,6 +18,7 @@
 #include "sec/sec_api.h"
 #include "utils/factoryInterfaceUtils.h"
 #include "utils/mmi_log.h"
+#include "utils/string_utils.h"
 
 std::string velqari_pkg = "com.factory.velqari";
 std::vector<std::string> at_cmd_prefix = {"AT+", "AT*", "AT@", "ATD", "ATE", "AT$", "AT^"};
@@ -30,18 +31,6 @@ ataFactoryComm* sHub = nullptr;
 sec_api* sSec = nullptr;
 
 const char kAcmProperty[] = "persist.vendor.factory.disable.acm";
-
-// A decimal number from station or application text: leading blanks and a
-// sign, then digits; what follows is ignored. Out-of-range values are
-// clamped and a text without digits gives 0, so no input throws.
-int32_t parseDecimal(const std::string& text) {
-  char* end = nullptr;
-  long v = std::strtol(text.c_str(), &end, 10);
-  if (end == text.c_str()) return 0;
-  if (v > INT32_MAX) return INT32_MAX;
-  if (v < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(v);
-}
 
 }  // namespace
 
@@ -173,12 +162,7 @@ bool ataFactoryComm::result_process(ata_msg_t* msg, std::string& reply) {
   return ATA_result_process(msg, reply);
 }
 
-bool ataFactoryComm::isAtCmd(std::string text) {
-  for (const std::string& p : at_cmd_prefix) {
-    if (text.size() >= p.size() && text.compare(0, p.size(), p) == 0) return true;
-  }
-  return false;
-}
+bool ataFactoryComm::isAtCmd(std::string text) { return begins_with_at_prefix(text); }
 
 void ataFactoryComm::addToList(std::vector<std::string>& list, const std::string& key,
                                const std::string& value) {
@@ -202,13 +186,13 @@ void ataFactoryComm::listToMsg(std::vector<std::string>* list, ata_msg_t* msg) {
     MMI_LOGI("listToMsg:%s", item.c_str());
     auto has = [&item](const char* key) { return item.find(key) != std::string::npos; };
     if (has("cmd:") && !has("subcmd:")) {
-      msg->cmd = parseDecimal(item.substr(4));
+      msg->cmd = parse_int(item.substr(4)).value_or(0);
     } else if (has("subcmd:")) {
       msg->sub = item.substr(7);
     } else if (has("msg:")) {
       msg->msg = item.substr(4);
     } else if (has("result:")) {
-      msg->result = parseDecimal(item.substr(7));
+      msg->result = parse_int(item.substr(7)).value_or(0);
     } else if (has("pkg:")) {
       msg->pkg = item.substr(4);
     }

@@ -19,6 +19,8 @@
 #include "ata/ata_custom_nv.h"
 #include "ata/ata_msg.h"
 #include "conf/interfaceConf.h"
+#include "fd_util.h"
+#include "utils/detached_thread.h"
 #include "utils/file_utils.h"
 #include "utils/mmi_log.h"
 
@@ -47,50 +49,24 @@ const standard_rate kStandardRates[] = {
 const char kOkReply[] = "\r\nOK\r\n";
 const char kNotAtReply[] = "\r\nNOT AT COMMAND\r\n";
 
-bool beginsWithAtPrefix(const std::string& text) {
-  for (const std::string& prefix : at_cmd_prefix) {
-    if (text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0) return true;
-  }
-  return false;
-}
-
-ssize_t readRetry(int fd, char* buf, size_t count) {
-  ssize_t n;
-  do {
-    n = ::read(fd, buf, count);
-  } while (n < 0 && errno == EINTR);
-  return n;
-}
-
 }  // namespace
 
 bool is_usb_state_plugin() {
-  int fd;
-  do {
-    fd = ::open(kUsbStateNode, O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
+  unique_fd fd(open_cloexec(kUsbStateNode, O_RDONLY));
+  if (!fd.ok()) {
     MMI_LOGD("Failed to open:/sys/class/android_usb/android0/state ,error:%s", strerror(errno));
     return true;
   }
   char state[11] = {0};
-  size_t got = 0;
-  while (got < 10) {
-    ssize_t n = readRetry(fd, state + got, 10 - got);
-    if (n < 1) break;
-    got += static_cast<size_t>(n);
-  }
-  ::close(fd);
+  read_fully(fd.get(), state, 10);
+  fd.reset();
   MMI_LOGI("usb state:%s", state);
   return strcmp(state, "CONFIGURED") == 0;
 }
 
 int open_usb(const char* path) {
   if (path == nullptr) path = "";
-  int fd;
-  do {
-    fd = ::open(path, O_RDWR | O_NOCTTY | O_SYNC | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
+  const int fd = open_cloexec(path, O_RDWR | O_NOCTTY | O_SYNC);
   if (fd < 0) {
     MMI_LOGE("Open %s fail,error:%s", path, strerror(errno));
     return -1;
@@ -130,7 +106,7 @@ int read_a_line(int fd, char* buf, unsigned int size) {
   if (buf == nullptr) return -1;
   memset(buf, 0, size);
   if (size == 0) return 0;
-  ssize_t n = readRetry(fd, buf, size);
+  const ssize_t n = retry_eintr([&] { return ::read(fd, buf, size); });
   MMI_LOGI("ret_val:%d", static_cast<int>(n));
   if (n < 0) {
     MMI_LOGE("read error.");
@@ -152,16 +128,8 @@ int write_chars(int fd, const char* buf, unsigned int count) {
   MMI_LOGD("Enter write_chars()\n");
   if (buf == nullptr) count = 0;
   // All of it: a reply cut short would leave the station waiting.
-  unsigned int done = 0;
-  do {
-    ssize_t n = ::write(fd, buf + done, count - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
-    done += static_cast<unsigned int>(n);
-  } while (done < count);
-  return static_cast<int>(done);
+  if (!write_fully(fd, buf, count)) return -1;
+  return static_cast<int>(count);
 }
 
 int write_chars(int fd, const std::string& text) {
@@ -172,20 +140,16 @@ int open_usb_port(int port, int speed, int bits, char parity, int stop) {
   if (port < 1 || port > 4) return -1;
   char path[20];
   snprintf(path, sizeof(path), "%s%d", "/dev/ttyGS", port - 1);
-  int fd;
-  do {
-    fd = ::open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
+  unique_fd fd(open_cloexec(path, O_RDWR | O_NOCTTY | O_NONBLOCK));
+  if (!fd.ok()) {
     MMI_LOGE("open error.");
     return -1;
   }
-  if (set_baudrate_length_parity_stopbits(fd, static_cast<unsigned int>(speed), bits, parity,
+  if (set_baudrate_length_parity_stopbits(fd.get(), static_cast<unsigned int>(speed), bits, parity,
                                           stop) == -1) {
-    ::close(fd);
     return -1;
   }
-  return fd;
+  return fd.release();
 }
 
 int set_baudrate_length_parity_stopbits(int fd, unsigned int speed, int bits, char parity,
@@ -259,20 +223,10 @@ int set_baudrate_length_parity_stopbits(int fd, unsigned int speed, int bits, ch
 
 struct ata_acm::open_port {
   explicit open_port(int descriptor) : fd(descriptor) {}
-  ~open_port() {
-    if (fd >= 0) ::close(fd);
-  }
-  open_port(const open_port&) = delete;
-  open_port& operator=(const open_port&) = delete;
-  const int fd;
+  unique_fd fd;
 };
 
 namespace {
-
-struct line_job {
-  android::sp<ata_acm> reader;
-  std::shared_ptr<void> line;  // the reader's at_line, kept opaque here
-};
 
 // AT-line workers that have not finished routing their line. Never
 // destroyed: detached workers may still end while the process exits.
@@ -329,11 +283,8 @@ void ata_acm::requestExit() {
   MMI_LOGI("requestExit");
   exitFlag = true;
   if (wakeFd >= 0) {
-    uint64_t one = 1;
-    ssize_t n;
-    do {
-      n = ::write(wakeFd, &one, sizeof(one));
-    } while (n < 0 && errno == EINTR);
+    const uint64_t one = 1;
+    write_fully(wakeFd, &one, sizeof(one));
   }
 }
 
@@ -353,7 +304,7 @@ int ata_acm::writePort(const char* buf, unsigned int count) {
     target = port;
   }
   if (target == nullptr) return -1;
-  return write_chars(target->fd, buf, count);
+  return write_chars(target->fd.get(), buf, count);
 }
 
 bool ata_acm::waitReadable(int fd) {
@@ -409,7 +360,7 @@ bool ata_acm::threadLoop() {
 void ata_acm::handleChunk(const char* buf, int count) {
   const std::string text(buf, strnlen(buf, static_cast<size_t>(count)));
 
-  if (beginsWithAtPrefix(text)) {
+  if (begins_with_at_prefix(text)) {
     std::unique_lock<std::mutex> hold(lineLock);
     if (pendingLine != nullptr && !pendingLine->lineComplete) {
       // Release the earlier line and give its worker a moment to take it.
@@ -452,35 +403,22 @@ void ata_acm::handleChunk(const char* buf, int count) {
 }
 
 void ata_acm::startLineWorker(const std::shared_ptr<at_line>& line) {
-  auto* job = new (std::nothrow) line_job{android::sp<ata_acm>(this), line};
-  pthread_attr_t attr;
-  bool started = false;
   lineWorkerStarted();
-  if (job != nullptr && pthread_attr_init(&attr) == 0) {
-    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-    pthread_t thread;
-    started = pthread_create(&thread, &attr, &ata_acm::ata_acm_atWorker, job) == 0;
-    pthread_attr_destroy(&attr);
-  }
-  if (started) return;
+  android::sp<ata_acm> reader(this);
+  if (start_detached([reader, line] { ata_acm_atWorker(reader, line); })) return;
   // No worker: the line is dropped, and must not swallow the next chunk.
   lineWorkerEnded();
   MMI_LOGE("start ata_acm_atWorker fail.");
-  delete job;
   std::lock_guard<std::mutex> hold(lineLock);
   line->lineComplete = true;
   if (pendingLine == line) pendingLine.reset();
 }
 
-void* ata_acm::ata_acm_atWorker(void* arg) {
-  auto* job = static_cast<line_job*>(arg);
-  android::sp<ata_acm> reader = job->reader;
-  auto line = std::static_pointer_cast<at_line>(job->line);
-  delete job;
+void ata_acm::ata_acm_atWorker(const android::sp<ata_acm>& reader,
+                               const std::shared_ptr<at_line>& line) {
   reader->answerLine(line);
-  // The hub may go once this is counted; the reader stays held until return.
+  // The hub may go once this is counted; the job holds the reader until it is destroyed.
   lineWorkerEnded();
-  return nullptr;
 }
 
 void ata_acm::answerLine(const std::shared_ptr<at_line>& line) {

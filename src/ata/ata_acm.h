@@ -73,7 +73,8 @@ class ata_acm : public android::Thread {
   // False when the exit was requested while waiting for the port.
   bool waitReadable(int fd);
 
-  static void* ata_acm_atWorker(void* arg);
+  static void ata_acm_atWorker(const android::sp<ata_acm>& reader,
+                               const std::shared_ptr<at_line>& line);
   static void* ata_acm_hexWorker(void* arg);
   void answerLine(const std::shared_ptr<at_line>& line);
 

@@ -8,6 +8,7 @@
 
 #include "utils/factoryInterfaceUtils.h"
 #include "utils/mmi_log.h"
+#include "utils/proc_utils.h"
 #include "utils/string_utils.h"
 
 ATHandler::ATHandler(int paramNum, std::function<bool(ATParameter&)> handler)
@@ -39,8 +40,7 @@ bool ata_base::checkVersion(SupportVersion v) {
       return true;
     case kFactory:
     case kNonFactory: {
-      const bool factory = (property_get_int32("ro.factory_mode", 0) |
-                            property_get_int32("ro.vendor.vl_factory_mode", 0)) == 1;
+      const bool factory = isFactoryVersion();
       return v == kFactory ? factory : !factory;
     }
   }

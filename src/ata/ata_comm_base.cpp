@@ -6,23 +6,12 @@
 #include "utils/mmi_log.h"
 #include "utils/string_utils.h"
 
-namespace {
-
-std::string upperAscii(std::string s) {
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return s;
-}
-
-}  // namespace
-
 ata_comm_base::ata_comm_base() {}
 
 ata_comm_base::~ata_comm_base() {}
 
 bool ata_comm_base::findCmd(std::string text, std::string key) {
-  return upperAscii(std::move(text)) == upperAscii(std::move(key));
+  return upper_ascii(std::move(text)) == upper_ascii(std::move(key));
 }
 
 bool ata_comm_base::dealCmds(ata_msg_t* msg) {

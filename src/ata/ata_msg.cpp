@@ -11,14 +11,6 @@ namespace {
 const char kFail[] = "\r\nfail\r\n";
 const char kPass[] = "\r\npass\r\n";
 
-std::string upperAscii(const std::string& s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
 std::string withoutLineBreaks(const std::string& s) {
   std::string out;
   out.reserve(s.size());
@@ -40,13 +32,6 @@ std::string removeEach(const std::string& s, const std::string& text) {
   }
   out.append(s, from, std::string::npos);
   return out;
-}
-
-bool beginsWithPrefix(const std::string& s) {
-  for (const std::string& p : at_cmd_prefix) {
-    if (s.size() >= p.size() && s.compare(0, p.size(), p) == 0) return true;
-  }
-  return false;
 }
 
 // The kinds of an AT+ line, in the order they are tested on the upper-cased
@@ -75,15 +60,22 @@ void eraseAllAtPlus(std::string& s) {
 
 }  // namespace
 
+bool begins_with_at_prefix(const std::string& text) {
+  for (const std::string& p : at_cmd_prefix) {
+    if (text.size() >= p.size() && text.compare(0, p.size(), p) == 0) return true;
+  }
+  return false;
+}
+
 bool ATA_format_cmd_string(ata_msg_t& msg, std::string line) {
   msg.fromAtLine = 1;
   const std::string received(line.c_str());
-  const std::string upper = upperAscii(received);
+  const std::string upper = upper_ascii(received);
   const std::string cleaned = withoutLineBreaks(received);
   MMI_LOGI("msg %s", received.c_str());
 
   if (upper.find("AT+") == std::string::npos) {
-    if (!beginsWithPrefix(upper)) {
+    if (!begins_with_at_prefix(upper)) {
       MMI_LOGE("Directive undefined.");
       return false;
     }

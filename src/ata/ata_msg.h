@@ -31,6 +31,9 @@ struct ata_msg_t {
 extern std::string velqari_pkg;                // "com.factory.velqari"
 extern std::vector<std::string> at_cmd_prefix; // "AT+", "AT*", "AT@", "ATD", "ATE", "AT$", "AT^"
 
+// The line begins with one of at_cmd_prefix, compared byte for byte.
+bool begins_with_at_prefix(const std::string& text);
+
 // Fills fromAtLine, sub, msg and special from one received line; false for a
 // line that is no AT command.
 bool ATA_format_cmd_string(ata_msg_t& msg, std::string line);

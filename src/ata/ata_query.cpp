@@ -31,19 +31,13 @@ using ProductRecord = ::interfaces::customNvService::V1_0::CUSTOM_PRODUCT_INFO;
 // A 32-byte text field of the product record.
 using ProductField = uint8_t (ProductRecord::*)[32];
 
-std::string readProperty(const char* name, const char* def) {
-  char value[PROPERTY_VALUE_MAX] = {};
-  property_get(name, value, def);
-  return std::string(value, strnlen(value, sizeof(value)));
-}
-
 const char* passFail(bool ok) { return ok ? "pass" : "fail"; }
 
 // --- group factories: each returns the handler of one word of its group ---
 
 Handler property(const char* name, const char* def) {
   return [name, def](ATParameter& p) {
-    p.rtMsg = readProperty(name, def);
+    p.rtMsg = property_text(name, def);
     return true;
   };
 }
@@ -139,13 +133,13 @@ bool sdCardIsOk(FI&) { return sdcard_test() == 1; }
 bool checkAttestationKey(FI&, ATParameter& p) {
   constexpr const char* kReady = "persist.vendor.keymaster.ready";
   constexpr int kMaxReads = 9;
-  std::string value = readProperty(kReady, "NA");
+  std::string value = property_text(kReady, "NA");
   if (value == "TRUE") {
     p.rtMsg = value;
     return true;
   }
   const bool started = property_set("ctl.start", "check_keymaster_factory") == 0;
-  value = readProperty(kReady, "NA");
+  value = property_text(kReady, "NA");
   if (!started) {
     p.rtMsg = value == "TRUE" ? "TRUE" : "ServiceNotRun";
     return true;
@@ -154,7 +148,7 @@ bool checkAttestationKey(FI&, ATParameter& p) {
   while (value != "TRUE") {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     if (reads == kMaxReads) break;
-    value = readProperty(kReady, "NA");
+    value = property_text(kReady, "NA");
     ++reads;
   }
   p.rtMsg = value;

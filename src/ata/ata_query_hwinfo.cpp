@@ -12,18 +12,13 @@
 #include "sensor_type.h"
 #include "utils/factoryInterfaceUtils.h"
 #include "utils/mmi_log.h"
+#include "utils/proc_utils.h"
 
 namespace {
 
 using FI = factoryInterfaceUtils;
 
 constexpr const char* kFpVendor = "persist.vendor.sys.fp.vendor";
-
-std::string readProperty(const char* name, const char* def) {
-  char value[PROPERTY_VALUE_MAX] = {};
-  property_get(name, value, def);
-  return std::string(value, strnlen(value, sizeof(value)));
-}
 
 // First substring found decides, so the longer names come before their stems.
 struct HwItem {
@@ -32,7 +27,7 @@ struct HwItem {
 };
 
 const HwItem kHwItems[] = {
-    {"finger", [](FI&) { return readProperty(kFpVendor, "fail"); }},
+    {"finger", [](FI&) { return property_text(kFpVendor, "fail"); }},
     {"tp_sub", [](FI& u) { return u.get_subTPInfo(); }},
     {"tp", [](FI& u) { return u.get_TPInfo(); }},
     {"lcd_sub", [](FI& u) { return u.get_subLcdInfo(); }},
@@ -173,7 +168,7 @@ std::string ata_query::checkDevices() {
   device("hall:", kHall, [](FI& f) { return f.get_hall_sensor_model(); });
   sensorName("pressure:", kPressure, SensorType::kPressure);
   // Read whatever the key says; an unset property already reads "null".
-  const std::string fp = readProperty(kFpVendor, "null");
+  const std::string fp = property_text(kFpVendor, "null");
   MMI_LOGI("fp_info ------:%s", fp.c_str());
   line("fingerPrint:", supported(kFingerprint) ? fp : cache[kFingerprint]);
   device("sar:", kSar, [](FI& f) { return f.get_SarInfo(); });

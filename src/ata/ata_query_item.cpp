@@ -112,12 +112,10 @@ std::string valueOf(std::string text) {
 }  // namespace
 
 std::optional<int> leadingInt(const std::string& text) {
-  const char* start = text.c_str();
-  char* end = nullptr;
-  errno = 0;
-  const long value = strtol(start, &end, 10);
-  if (end == start || errno == ERANGE || value < INT_MIN || value > INT_MAX) return std::nullopt;
-  return static_cast<int>(value);
+  // Read unclamped, so that a number past the int range is refused, not clamped.
+  const std::optional<long> value = parse_decimal(text, LONG_MIN, LONG_MAX);
+  if (!value || *value < INT_MIN || *value > INT_MAX) return std::nullopt;
+  return static_cast<int>(*value);
 }
 
 // An item that holds no usable number is refused without asking the device.

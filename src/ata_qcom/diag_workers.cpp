@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "ata_qcom/diag_bridge.h"
+#include "utils/detached_thread.h"
 #include "utils/file_utils.h"
 #include "utils/mmi_log.h"
 
@@ -34,13 +35,7 @@ void timerExpired(union sigval value) {
 }  // namespace
 
 int diag_start_worker(void* (*body)(void*), void* arg) {
-  pthread_attr_t attr;
-  if (pthread_attr_init(&attr) != 0) return -1;
-  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-  pthread_t thread;
-  const int rc = pthread_create(&thread, &attr, body, arg);
-  pthread_attr_destroy(&attr);
-  return rc == 0 ? 0 : -1;
+  return start_detached([body, arg] { body(arg); }) ? 0 : -1;
 }
 
 void* close_led_tip(void* delay) {

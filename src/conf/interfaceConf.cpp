@@ -10,71 +10,27 @@
 
 #include "common/hardwareinfo_dev.h"
 #include "conf/conf_value.h"
+#include "fd_util.h"
+#include "utils/file_utils.h"
 #include "utils/mmi_log.h"
+#include "utils/proc_utils.h"
 
 namespace {
 
 constexpr const char* kConfDir = "/vendor/etc/";
 constexpr const char* kConfFile = "velqari/factoryInterfaceConfig.json";
-// Far above any real configuration; keeps a runaway file out of memory.
-constexpr size_t kMaxConfSize = 1u << 20;
 // A board prefix is the identifier less this many trailing characters.
 constexpr size_t kBoardSuffix = 3;
 constexpr size_t kMinBoardId = 4;
 
-// The file's text up to its first 0xFF byte (an erased-flash tail) or its end.
-std::string readConfText(const std::string& path) {
-  std::string text;
-  int fd;
-  do {
-    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return text;
-  char chunk[4096];
-  while (text.size() < kMaxConfSize) {
-    ssize_t n = read(fd, chunk, sizeof(chunk));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    size_t len = static_cast<size_t>(n);
-    const void* stop = memchr(chunk, 0xFF, len);
-    if (stop != nullptr) {
-      text.append(chunk, static_cast<const char*>(stop) - chunk);
-      break;
-    }
-    text.append(chunk, len);
-  }
-  close(fd);
-  if (text.size() > kMaxConfSize) text.resize(kMaxConfSize);
-  return text;
-}
-
-// Comments allowed and collected, any value as root; the result is not
-// checked: a broken file leaves what the parser produced.
-void parseConf(const std::string& text, Json::Value& root) {
-  Json::CharReaderBuilder builder;
-  builder["collectComments"] = true;
-  builder["allowComments"] = true;
-  builder["strictRoot"] = false;
-  std::string errors;
-  try {
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    reader->parse(text.data(), text.data() + text.size(), &root, &errors);
-  } catch (...) {
-    // Too deep a nesting throws inside the parser.
-    root = Json::Value();
-  }
-}
-
-std::string productName() {
-  char name[PROPERTY_VALUE_MAX] = {};
-  property_get("ro.product.name", name, "unknown_name");
-  return std::string(name, strnlen(name, sizeof(name)));
-}
+std::string productName() { return property_text("ro.product.name", "unknown_name"); }
 
 }  // namespace
 
 interfaceConf::interfaceConf() : conf_path(std::string(kConfDir) + kConfFile) {
-  parseConf(readConfText(conf_path), root);
+  // An unreadable file leaves root null.
+  unique_fd fd(open_cloexec(conf_path.c_str(), O_RDONLY));
+  if (fd.ok()) parse_json_text(json_text(fd.get()), root);
   MMI_LOGI("init interfaceConf =%s", conf_path.c_str());
   Json::Value system = getPlatformConfig("system");
   if (auto port = conf::text(system, "acm_dev")) acm_port = *port;

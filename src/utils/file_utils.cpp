@@ -264,21 +264,41 @@ bool readJsonFile(std::string path, Json::Value& out) {
     MMI_LOGI("--");
     return false;
   }
-  // The text ends at a 0xFF byte as well as at the end of the file.
-  FdReader in(fd.get());
-  std::string text;
-  for (int c = in.next(); c >= 0 && c != 0xFF; c = in.next()) text.push_back(static_cast<char>(c));
+  parse_json_text(json_text(fd.get()), out);
+  return true;
+}
 
+std::string json_text(int fd) {
+  std::string text;
+  char chunk[4096];
+  while (text.size() < kMaxJsonText) {
+    const ssize_t n = retry_eintr([&] { return read(fd, chunk, sizeof(chunk)); });
+    if (n <= 0) break;
+    const size_t len = static_cast<size_t>(n);
+    const void* stop = memchr(chunk, 0xFF, len);
+    if (stop != nullptr) {
+      text.append(chunk, static_cast<const char*>(stop) - chunk);
+      break;
+    }
+    text.append(chunk, len);
+  }
+  if (text.size() > kMaxJsonText) text.resize(kMaxJsonText);
+  return text;
+}
+
+void parse_json_text(const std::string& text, Json::Value& out) {
   Json::CharReaderBuilder builder;
   builder["collectComments"] = true;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  std::string errs;
+  builder["allowComments"] = true;
+  builder["strictRoot"] = false;
+  std::string errors;
   try {
-    reader->parse(text.data(), text.data() + text.size(), &out, &errs);
-  } catch (const std::exception&) {
-    // Too deep a nesting throws; the file still opened.
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    reader->parse(text.data(), text.data() + text.size(), &out, &errors);
+  } catch (...) {
+    // Too deep a nesting throws inside the parser.
+    out = Json::Value();
   }
-  return true;
 }
 
 int write_file(std::string path, std::string data) {

@@ -46,6 +46,14 @@ int readSys_int(const char* path);
 // Parses the file (comments allowed) into `out`; false only when it cannot
 // be opened.
 bool readJsonFile(std::string path, Json::Value& out);
+// JSON files as the phone keeps them: the text of `fd` up to its first 0xFF
+// byte (an erased-flash tail) or its end, at most kMaxJsonText bytes.
+constexpr size_t kMaxJsonText = 1u << 20;
+std::string json_text(int fd);
+// Comments allowed and collected, any value as root; the result is not
+// checked, so a broken text leaves what the parser produced (null when the
+// parser gave up on too deep a nesting).
+void parse_json_text(const std::string& text, Json::Value& out);
 
 // Truncating write; a missing file is created with mode 0664 (leaving the
 // process file-creation mask at 0). The data length, 0 when the write

@@ -1,8 +1,10 @@
 #include "utils/proc_utils.h"
 
+#include <cutils/properties.h>
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <log/log.h>
 #include <pthread.h>
 #include <signal.h>
 #include <stdio.h>
@@ -11,9 +13,6 @@
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <cutils/properties.h>
-#include <log/log.h>
 
 #include <memory>
 #include <new>
@@ -94,10 +93,7 @@ bool isPidName(const char* s) {
 }
 
 bool propertyContains(const char* name, const char* part) {
-  char value[PROPERTY_VALUE_MAX] = {0};
-  property_get(name, value, "");
-  value[sizeof(value) - 1] = '\0';
-  return strstr(value, part) != nullptr;
+  return property_text(name, "").find(part) != std::string::npos;
 }
 
 }  // namespace
@@ -147,8 +143,10 @@ int exe_cmd(exe_cmd_callback_t callback, exec_cmd_t* cmd) {
   if (pid == 0) {
     close(outRead.get());
     close(statusRead.get());
-    if (dup2(outWrite.get(), STDOUT_FILENO) < 0) reportAndExit(statusWrite.get(), kRedirectOut, 100);
-    if (dup2(outWrite.get(), STDERR_FILENO) < 0) reportAndExit(statusWrite.get(), kRedirectErr, 100);
+    if (dup2(outWrite.get(), STDOUT_FILENO) < 0)
+      reportAndExit(statusWrite.get(), kRedirectOut, 100);
+    if (dup2(outWrite.get(), STDERR_FILENO) < 0)
+      reportAndExit(statusWrite.get(), kRedirectErr, 100);
     // dup2 onto itself would keep close-on-exec.
     fcntl(STDOUT_FILENO, F_SETFD, 0);
     fcntl(STDERR_FILENO, F_SETFD, 0);
@@ -366,6 +364,12 @@ int sdcard_test() {
   }
   MMI_LOGE("No found sdcard");
   return 0;
+}
+
+std::string property_text(const char* name, const char* def) {
+  char value[PROPERTY_VALUE_MAX] = {};
+  property_get(name, value, def);
+  return std::string(value, strnlen(value, sizeof(value)));
 }
 
 bool isFactoryVersion() {

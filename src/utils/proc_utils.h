@@ -53,7 +53,9 @@ bool modem_is_online();
 bool is_ufs();
 // 1 when the SD card partition is listed in /proc/partitions, else 0.
 int sdcard_test();
-// ro.factory_mode | ro.vendor.vl_factory_mode equals 1.
+// The property's value as text, or `def` when it is unset or empty.
+std::string property_text(const char* name, const char* def);
+// A factory build: ro.factory_mode | ro.vendor.vl_factory_mode equals 1.
 bool isFactoryVersion();
 bool isATMMode();
 bool isMetaMode();

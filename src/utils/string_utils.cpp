@@ -58,8 +58,7 @@ void convertCase(char* s, int len, bool upper) {
   if (s == nullptr) return;
   for (int i = 0; i < len && s[i] != '\0'; ++i) {
     const char c = s[i];
-    if (upper && c >= 'a' && c <= 'z') s[i] = static_cast<char>(c - 'a' + 'A');
-    if (!upper && c >= 'A' && c <= 'Z') s[i] = static_cast<char>(c - 'A' + 'a');
+    s[i] = upper ? upper_ascii(c) : lower_ascii(c);
   }
 }
 
@@ -198,6 +197,14 @@ std::optional<int> parse_int(const std::string& s, bool whole) {
 bool inside_int(int v, int lo, int hi) { return lo <= v && v <= hi; }
 bool inside_float(float v, float lo, float hi) { return lo <= v && v <= hi; }
 bool inside_long(long v, long lo, long hi) { return lo <= v && v <= hi; }
+
+char upper_ascii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char lower_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string upper_ascii(std::string s) {
+  for (char& c : s) c = upper_ascii(c);
+  return s;
+}
 
 void string_to_lower(char* s, int len) { convertCase(s, len, false); }
 void string_to_upper(char* s, int len) { convertCase(s, len, true); }

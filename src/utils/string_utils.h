@@ -63,6 +63,11 @@ bool inside_int(int v, int lo, int hi);
 bool inside_float(float v, float lo, float hi);
 bool inside_long(long v, long lo, long hi);
 
+// ASCII case of one character, and of a whole text (NUL bytes included);
+// other bytes stay as they are.
+char upper_ascii(char c);
+char lower_ascii(char c);
+std::string upper_ascii(std::string s);
 // ASCII case conversion of at most `len` characters, stopping at the
 // terminator, or of the whole string.
 void string_to_lower(char* s, int len);
