@@ -27,6 +27,7 @@
 #include "factory_sim/diag_socket.h"
 #include "factory_sim/serial_relay.h"
 #include "services/customnv_service.h"
+#include "services/light_service.h"
 #include "services/qcrinvopt_service.h"
 #if __has_include("bsp/bspFactoryComm.h")
 #include "bsp/bspFactoryComm.h"
@@ -123,6 +124,7 @@ int main(int argc, char** argv) {
   // them up while it is built.
   sim_services::registerCustomNvService();
   sim_services::registerQcriNvOptService();
+  sim_services::registerLightService();
 #ifdef FACTORY_SIM_HAS_FACADE
   new bspFactoryComm();
 #endif

@@ -5,6 +5,8 @@
 #include <limits.h>
 #include <stdlib.h>
 
+#include "utils/mmi_log.h"
+
 namespace conf {
 
 namespace {
@@ -87,6 +89,17 @@ const Json::Value* array(const Json::Value& section, const std::string& key) {
 const Json::Value* object(const Json::Value& section, const std::string& key) {
   const Json::Value* value = member(section, key);
   return value != nullptr && value->isObject() ? value : nullptr;
+}
+
+void readTexts(const Json::Value& section, std::initializer_list<textKey> keys, const char* func) {
+  for (const textKey& k : keys) {
+    std::optional<std::string> value = text(section, k.key);
+    if (value) {
+      *k.field = *value;
+    } else {
+      mmi_log_print(5, __LINE__, __FILE__, func, "%s config err.", k.key);
+    }
+  }
 }
 
 }  // namespace conf

@@ -2,9 +2,11 @@
 // Reading keys of a configuration section without exceptions: jsoncpp throws
 // on member access of a non-object and on asString() of an object, and a
 // configuration file is outside input. Every reader of a section goes
-// through these; callers log "<key> config err." themselves.
+// through these; callers log "<key> config err." themselves, or let
+// readTexts() do it for a list of text keys.
 #include <json/json.h>
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -25,5 +27,15 @@ std::optional<bool> boolean(const Json::Value& section, const std::string& key);
 // An array or object member; nullptr otherwise.
 const Json::Value* array(const Json::Value& section, const std::string& key);
 const Json::Value* object(const Json::Value& section, const std::string& key);
+
+// One text key of a section and the field it fills.
+struct textKey {
+  const char* key;
+  std::string* field;
+};
+// Reads the keys in list order through text(); a key that is absent logs
+// "<key> config err." at level 5 under the caller's function name `func`
+// and leaves its field as it was.
+void readTexts(const Json::Value& section, std::initializer_list<textKey> keys, const char* func);
 
 }  // namespace conf

@@ -5,17 +5,32 @@
 // and kept, that empties the handle when the service dies. One mutex guards
 // both; callers get a copy of the handle and call through it, so a death
 // notice on a runtime thread never frees the proxy under a call in flight.
+//
+// A client that keeps what it learns from each bound service (the lights'
+// supported types) names it as `Info`: it is read under the same mutex and
+// filled by the lookup that bound the service.
 #include <mutex>
 #include <utility>
 
 #include <hidl/Status.h>
 #include <utils/StrongPointer.h>
 
-template <typename I, typename Death>
+// What a client keeps per binding when it keeps nothing.
+struct noBindingInfo {};
+
+template <typename I, typename Death, typename Info = noBindingInfo>
 class serviceHandle {
  public:
   // The held service, after a lookup when none is held; empty when absent.
   android::sp<I> get() {
+    return get([](const android::sp<I>&, Info&) {});
+  }
+
+  // get(); a service found by this call's lookup is first handed to
+  // `learn(service, info)`, under the lock, so the handle and what was
+  // learned from it change together.
+  template <typename Learn>
+  android::sp<I> get(Learn&& learn) {
     std::lock_guard<std::mutex> guard(mLock);
     if (mService != nullptr) return mService;
     android::sp<I> found = I::tryGetService("default", false);
@@ -26,7 +41,20 @@ class serviceHandle {
     // so the next call looks it up again.
     android::hardware::Return<bool> linked = found->linkToDeath(mDeath, 0);
     if (linked.isOk() && static_cast<bool>(linked)) mService = found;
+    learn(found, mInfo);
     return found;
+  }
+
+  // The held service without a lookup; empty when none is held.
+  android::sp<I> held() {
+    std::lock_guard<std::mutex> guard(mLock);
+    return mService;
+  }
+
+  // A copy of what the last lookup learned; kept across deaths.
+  Info info() {
+    std::lock_guard<std::mutex> guard(mLock);
+    return mInfo;
   }
 
   // The death notice: the next get() looks the service up again.
@@ -40,4 +68,5 @@ class serviceHandle {
   std::mutex mLock;
   android::sp<I> mService;
   android::sp<Death> mDeath;
+  Info mInfo;
 };

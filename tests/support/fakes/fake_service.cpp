@@ -1,6 +1,8 @@
 // Recording and argument texts of the fake services.
 #include "support/fakes/fake_service.h"
 
+#include <stdio.h>
+
 namespace fakes {
 
 std::string argText(int32_t v) { return std::to_string(v); }
@@ -21,6 +23,14 @@ std::string argText(const ::interfaces::factoryInterface::V1_0::QEN_CALI_FLAG& v
   const bool* flags = &v.cali_gsm;
   std::string text;
   for (int i = 0; i < 16; ++i) text += flags[i] ? '1' : '0';
+  return text;
+}
+
+std::string argText(const ::android::hardware::light::V2_0::LightState& v) {
+  char text[96];
+  snprintf(text, sizeof(text), "color=%08X flash=%d on=%d off=%d brightness=%d", v.color,
+           static_cast<int>(v.flashMode), v.flashOnMs, v.flashOffMs,
+           static_cast<int>(v.brightnessMode));
   return text;
 }
 

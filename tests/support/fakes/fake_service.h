@@ -21,6 +21,7 @@
 #include <type_traits>
 #include <vector>
 
+#include <android/hardware/light/2.0/types.h>
 #include <android/hidl/base/1.0/IBase.h>
 #include <hidl/HidlSupport.h>
 #include <interfaces/factoryInterface/1.0/types.h>
@@ -48,19 +49,27 @@ struct Answer {
   std::vector<std::string> texts;   // text callbacks, in callback order
   bool ok = true;                   // the ok flag of a callback
   std::vector<uint8_t> bytes;       // byte-vector and record callbacks
+  std::vector<int32_t> values;      // callbacks with a vector of enum values
   bool callBack = true;             // false: the call returns without calling back
   std::function<void()> during;     // runs inside the call, before the answer
 };
 
-// Argument texts: numbers in decimal, bool "true"/"false", texts as their
-// bytes, byte vectors as "1,2,3", calibration flags as 16 '0'/'1', other
-// records as their raw bytes.
+// Argument texts: numbers and enum values in decimal, bool "true"/"false",
+// texts as their bytes, byte vectors as "1,2,3", calibration flags as 16
+// '0'/'1', a light state as "color=FFFFFFFF flash=0 on=0 off=0 brightness=0",
+// other records as their raw bytes. A status answered by an enum is the
+// answer's `i`.
 std::string argText(int32_t v);
 std::string argText(uint8_t v);
 std::string argText(bool v);
 std::string argText(const hidl_string& v);
 std::string argText(const hidl_vec<uint8_t>& v);
 std::string argText(const ::interfaces::factoryInterface::V1_0::QEN_CALI_FLAG& v);
+std::string argText(const ::android::hardware::light::V2_0::LightState& v);
+template <typename E>
+typename std::enable_if<std::is_enum<E>::value, std::string>::type argText(E v) {
+  return std::to_string(static_cast<long long>(v));
+}
 template <typename R>
 typename std::enable_if<std::is_trivially_copyable<R>::value && std::is_class<R>::value,
                         std::string>::type
@@ -149,6 +158,13 @@ inline void replyTo(const Answer& a, const std::function<void(const hidl_vec<uin
 inline void replyTo(const Answer& a, const std::function<void(bool, const hidl_vec<uint8_t>&)>& cb) {
   cb(a.ok, hidl_vec<uint8_t>(a.bytes));
 }
+template <typename E>
+typename std::enable_if<std::is_enum<E>::value>::type replyTo(
+    const Answer& a, const std::function<void(const hidl_vec<E>&)>& cb) {
+  std::vector<E> values;
+  for (int32_t v : a.values) values.push_back(static_cast<E>(v));
+  cb(hidl_vec<E>(values));
+}
 // A whole record: the answer's bytes, zero-padded to the record's size.
 template <typename R>
 typename std::enable_if<std::is_trivially_copyable<R>::value && std::is_class<R>::value>::type
@@ -161,8 +177,12 @@ replyTo(const Answer& a, const std::function<void(const R&)>& cb) {
   cb(record);
 }
 
-template <typename Ret>
+template <typename Ret, typename = void>
 struct Result;
+template <typename E>
+struct Result<Return<E>, typename std::enable_if<std::is_enum<E>::value>::type> {
+  static Return<E> of(const Answer& a) { return static_cast<E>(a.i); }
+};
 template <>
 struct Result<Return<void>> {
   static Return<void> of(const Answer&) { return ::android::hardware::Void(); }
