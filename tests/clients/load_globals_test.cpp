@@ -57,6 +57,7 @@ TEST_F(LoadGlobalsTest, LoadingWithoutTheServiceLooksItUpOnceAndCompletes) {
   // No other client contacts its service at load.
   EXPECT_EQ(sim_hidl::lookupCount("interfaces.customNvService@1.0::ICustomNv"), 0);
   EXPECT_EQ(sim_hidl::lookupCount("interfaces.factoryAta@1.0::IFactoryAta"), 0);
+  EXPECT_EQ(sim_hidl::lookupCount("android.hardware.light@2.0::ILight"), 0);
 
   // The first call then looks the service up again.
   sp<fakes::FakeFactoryInterface> fake = new fakes::FakeFactoryInterface;
@@ -86,6 +87,10 @@ TEST_F(LoadGlobalsTest, FirstValues) {
   ASSERT_NE(prefixes, nullptr);
   EXPECT_EQ(*prefixes,
             (std::vector<std::string>{"AT+", "AT*", "AT@", "ATD", "ATE", "AT$", "AT^"}));
+
+  auto* spkItems = global<std::vector<std::string>>("spk_cali_items");
+  ASSERT_NE(spkItems, nullptr);
+  EXPECT_EQ(*spkItems, (std::vector<std::string>{"rel", "f0l", "rer", "f0r"}));
 
   auto* runIn = global<std::string>("RunInFlag");
   ASSERT_NE(runIn, nullptr);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "hal/hal_fixture.h"
+#include "services/light_service.h"
 #include "support/fakes/fake_light.h"
 
 namespace {
@@ -259,6 +260,19 @@ TEST(LightNodes, BacklightLevelIsWrittenAndReadBack) {
   EXPECT_EQ(lights.get_backlight(), 0);
   sim_root::removeNode(kFile);
   EXPECT_EQ(lights.get_backlight(), 0);
+}
+
+TEST(LightService, ThePhonesServiceRecordsWhatItWasAsked) {
+  sim_services::registerLightService();
+  auto conf = hal_test::confOf(kNodes);
+  light lights(conf.get());
+  EXPECT_TRUE(lights.ctr_led(0x00FF0000));
+  EXPECT_TRUE(lights.ctr_keypad(true));
+  EXPECT_TRUE(lights.ctr_battery(false));
+  EXPECT_EQ(sim_root::readNode(sim_services::kLightLogFile),
+            "setLight BATTERY color=00FF0000 flash=0 brightness=0\n"
+            "setLight BUTTONS color=00000001 flash=0 brightness=0\n"
+            "setLight BATTERY color=00000000 flash=0 brightness=0\n");
 }
 
 }  // namespace

@@ -61,12 +61,15 @@ TEST(Smartpa, ValuesAreCutFromTheCalibrationText) {
 }
 
 TEST(Smartpa, AnUnreadableNodeGivesNothingAndWritesNothing) {
+  sim_root::removeNode(kCali);
+  makePersistFolder();
+  sim_root::writeNode(kSaved, "7.0");
   auto conf = hal_test::confOf(kConf);
   smartpa pa(conf.get());
   EXPECT_FALSE(pa.calibration());
   EXPECT_EQ(pa.getImpedance(), "");
   EXPECT_EQ(pa.getre(), "");
-  EXPECT_FALSE(sim_root::exists(kSaved));
+  EXPECT_EQ(sim_root::readNode(kSaved), "7.0");
 }
 
 TEST(Smartpa, TheRecordIsSavedAndReadBack) {
