@@ -1,0 +1,58 @@
+#include "fuzz_phone.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include "ata/ataFactoryComm.h"
+#include "control/diag_control.h"
+#include "control/hidl_control.h"
+#include "control/log_capture.h"
+#include "factory_sim/demo_app.h"
+#include "services/customnv_service.h"
+#include "services/qcrinvopt_service.h"
+
+namespace fuzz_phone {
+
+void setUp() {
+  // The capture keeps what the library logs; a long run would fill memory.
+  sim_log::clear();
+  static bool done = false;
+  if (done) return;
+  done = true;
+  const char* flag = getenv("SIM_ROOT");
+  if (flag == nullptr || strcmp(flag, "1") != 0 || access("/sim/commands.log", F_OK) != 0) {
+    fprintf(stderr, "refusing to run outside sim/sandbox\n");
+    _exit(2);
+  }
+  // The log would cost more than the code under test; FI_LOG_ECHO=1 shows it.
+  sim_log::setEcho(getenv("FI_LOG_ECHO") != nullptr);
+  sim_services::registerCustomNvService();
+  sim_services::registerQcriNvOptService();
+}
+
+ataFactoryComm* hub() {
+  setUp();
+  static ataFactoryComm* h = [] {
+    ataFactoryComm* made = ataFactoryComm::instantiate();
+    static android::sp<demo_app> app = new demo_app();
+    ataFactoryComm::registerClient(velqari_pkg,
+                                   sim_hidl::remote<ataFactoryComm::IAtaMsgEvent>(app));
+    return made;
+  }();
+  return h;
+}
+
+void diagRequest(uint16_t code, const uint8_t* body, size_t size) {
+  // Long enough for the slowest handler; a hang is the fuzzer's time-out.
+  constexpr int kReplyWaitMs = 20000;
+  hub();
+  if (size > 4096) return;
+  sim_diag::Packet req = {75, 11, static_cast<uint8_t>(code & 0xFF),
+                          static_cast<uint8_t>(code >> 8)};
+  req.insert(req.end(), body, body + size);
+  sim_diag::request(req, kReplyWaitMs);
+}
+
+}  // namespace fuzz_phone
