@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "diag_packets.h"
-#include "support/factory_sim_process.h"
+#include "station/factory_sim_process.h"
 
 namespace {
 

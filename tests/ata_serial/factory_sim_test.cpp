@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "support/factory_sim_process.h"
+#include "station/factory_sim_process.h"
 
 namespace {
 

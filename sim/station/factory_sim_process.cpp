@@ -1,4 +1,4 @@
-#include "support/factory_sim_process.h"
+#include "station/factory_sim_process.h"
 
 #include <fcntl.h>
 #include <poll.h>
