@@ -7,8 +7,6 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
-#include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -37,12 +35,6 @@ bool readable(int fd, long ms) {
 
 }  // namespace
 
-long monotonicMs() {
-  struct timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
-}
-
 factory_sim::factory_sim(std::vector<std::string> args) {
   // Each phone of the process gets a socket of its own.
   static std::atomic<int> serial{0};
@@ -67,8 +59,8 @@ factory_sim::factory_sim(std::vector<std::string> args) {
   if (pid_ < 0) return;
 
   std::string partial;
-  const long end = monotonicMs() + kReadyMs;
-  while (!ready_ && readable(out_, end - monotonicMs())) {
+  const long end = nowMs() + kReadyMs;
+  while (!ready_ && readable(out_, end - nowMs())) {
     char buf[512];
     const ssize_t n = retry_eintr([&] { return read(out_, buf, sizeof(buf)); });
     if (n <= 0) break;
@@ -84,31 +76,13 @@ factory_sim::factory_sim(std::vector<std::string> args) {
 
 factory_sim::~factory_sim() {
   stop();
-  if (port_ >= 0) close(port_);
   if (out_ >= 0) close(out_);
 }
 
 std::string factory_sim::at(const std::string& bytes, int quietMs, int totalMs) {
-  if (port_ < 0) {
-    port_ = open_cloexec(atPort_.c_str(), O_RDWR | O_NOCTTY);
-    if (port_ < 0) return "";
-    struct termios tio;
-    if (tcgetattr(port_, &tio) == 0) {
-      cfmakeraw(&tio);
-      tcsetattr(port_, TCSANOW, &tio);
-    }
-  }
-  if (!write_fully(port_, bytes.data(), bytes.size())) return "";
-  std::string reply;
-  long wait = totalMs;
-  while (readable(port_, wait)) {
-    char buf[4096];
-    const ssize_t n = retry_eintr([&] { return read(port_, buf, sizeof(buf)); });
-    if (n <= 0) break;
-    reply.append(buf, static_cast<size_t>(n));
-    wait = quietMs;
-  }
-  return reply;
+  if (port_ == nullptr) port_ = std::make_unique<serial_test::pty_station>(atPort_);
+  if (!port_->ok() || !port_->send(bytes)) return "";
+  return port_->receiveQuiet(totalMs, quietMs);
 }
 
 Packet factory_sim::diag(const Packet& req, int timeoutMs) {
@@ -129,7 +103,7 @@ Packet factory_sim::diag(const Packet& req, int timeoutMs) {
 int factory_sim::stop(int ms) {
   if (pid_ <= 0) return -1;
   kill(pid_, SIGTERM);
-  const long end = monotonicMs() + ms;
+  const long end = nowMs() + ms;
   int status = 0;
   int code = -2;
   for (;;) {
@@ -138,7 +112,7 @@ int factory_sim::stop(int ms) {
       code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
       break;
     }
-    if (r < 0 || monotonicMs() >= end) {
+    if (r < 0 || nowMs() >= end) {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
       break;

@@ -5,8 +5,11 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "station/pty_station.h"
 
 namespace sim_phone {
 
@@ -44,14 +47,13 @@ class factory_sim {
  private:
   pid_t pid_ = -1;
   int out_ = -1;
-  int port_ = -1;
+  std::unique_ptr<serial_test::pty_station> port_;
   bool ready_ = false;
   std::vector<std::string> banner_;
   std::string atPort_;
   std::string diagSocket_;
 };
 
-// Milliseconds on a monotonic clock.
-long monotonicMs();
+using serial_test::nowMs;
 
 }  // namespace sim_phone

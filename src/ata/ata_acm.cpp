@@ -9,7 +9,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -48,6 +50,12 @@ const standard_rate kStandardRates[] = {
 
 const char kOkReply[] = "\r\nOK\r\n";
 const char kNotAtReply[] = "\r\nNOT AT COMMAND\r\n";
+
+long steady_ms() {
+  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::steady_clock::now().time_since_epoch())
+                               .count());
+}
 
 }  // namespace
 
@@ -358,27 +366,33 @@ bool ata_acm::threadLoop() {
 }
 
 void ata_acm::handleChunk(const char* buf, int count) {
-  const std::string text(buf, strnlen(buf, static_cast<size_t>(count)));
+  for (ata_chunk_splitter::piece& p :
+       chunks.split(buf, static_cast<size_t>(count), steady_ms())) {
+    switch (p.what) {
+      case ata_chunk_splitter::kind::kText: handleLine(p.bytes); break;
+      case ata_chunk_splitter::kind::kFrame: runFrame(p.bytes); break;
+      case ata_chunk_splitter::kind::kFrameTooLong: refuseFrame(p.bytes); break;
+    }
+  }
+}
 
+void ata_acm::handleLine(const std::string& text) {
   if (begins_with_at_prefix(text)) {
     std::unique_lock<std::mutex> hold(lineLock);
     if (pendingLine != nullptr && !pendingLine->lineComplete) {
       // Release the earlier line and give its worker a moment to take it.
       pendingLine->lineComplete = true;
+      lineChanged.notify_all();
       hold.unlock();
       f_usleep(20000);
       hold.lock();
     }
     auto line = std::make_shared<at_line>();
     line->text = text;
+    line->turn = nextTurn++;
     pendingLine = line;
     hold.unlock();
     startLineWorker(line);
-    return;
-  }
-
-  if (is_custom_nv_frame(buf, count)) {
-    runFrame(buf, count);
     return;
   }
 
@@ -387,7 +401,11 @@ void ata_acm::handleChunk(const char* buf, int count) {
     std::lock_guard<std::mutex> hold(lineLock);
     if (pendingLine != nullptr && !pendingLine->lineComplete) {
       pendingLine->text += text;
-      pendingLine->lineComplete = true;
+      // A line sent in several pieces waits on until its line end.
+      if (pendingLine->text.find('\n') != std::string::npos) {
+        pendingLine->lineComplete = true;
+        lineChanged.notify_all();
+      }
       continuation = true;
     }
   }
@@ -402,16 +420,24 @@ void ata_acm::handleChunk(const char* buf, int count) {
   mmi_log_print(3, __LINE__, __FILE__, "threadLoop", "NOT AT COMMAND:%s", text.c_str());
 }
 
+void ata_acm::finishTurn(uint64_t turn) {
+  finishedTurns.insert(turn);
+  while (finishedTurns.erase(replyTurn) != 0) replyTurn++;
+  lineChanged.notify_all();
+}
+
 void ata_acm::startLineWorker(const std::shared_ptr<at_line>& line) {
   lineWorkerStarted();
   android::sp<ata_acm> reader(this);
   if (start_detached([reader, line] { ata_acm_atWorker(reader, line); })) return;
-  // No worker: the line is dropped, and must not swallow the next chunk.
+  // No worker: the line is dropped, and must not swallow the next chunk
+  // nor hold up the replies of the lines after it.
   lineWorkerEnded();
   MMI_LOGE("start ata_acm_atWorker fail.");
   std::lock_guard<std::mutex> hold(lineLock);
   line->lineComplete = true;
   if (pendingLine == line) pendingLine.reset();
+  finishTurn(line->turn);
 }
 
 void ata_acm::ata_acm_atWorker(const android::sp<ata_acm>& reader,
@@ -422,16 +448,13 @@ void ata_acm::ata_acm_atWorker(const android::sp<ata_acm>& reader,
 }
 
 void ata_acm::answerLine(const std::shared_ptr<at_line>& line) {
-  for (int i = 0; i < 20; i++) {
-    {
-      std::lock_guard<std::mutex> hold(lineLock);
-      if (line->lineComplete) break;
-    }
-    f_usleep(10000);
-  }
+  // Up to 200 ms for a continuation, ended early when one completes the
+  // line or a newer line releases it.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
   std::string copy;
   {
-    std::lock_guard<std::mutex> hold(lineLock);
+    std::unique_lock<std::mutex> hold(lineLock);
+    lineChanged.wait_until(hold, deadline, [&] { return line->lineComplete; });
     copy = line->text;
   }
 
@@ -439,11 +462,18 @@ void ata_acm::answerLine(const std::shared_ptr<at_line>& line) {
   std::string reply;
   if (ATA_format_cmd_string(message, copy) && hub != nullptr) hub->ata_callback(&message);
   ATA_result_process(&message, reply);
+
+  // A station matches replies to its lines by their order.
+  {
+    std::unique_lock<std::mutex> hold(lineLock);
+    lineChanged.wait(hold, [&] { return replyTurn == line->turn; });
+  }
   writePort(reply.data(), static_cast<unsigned int>(reply.size()));
 
   std::lock_guard<std::mutex> hold(lineLock);
   line->lineComplete = true;
   if (pendingLine == line) pendingLine.reset();
+  finishTurn(line->turn);
 }
 
 namespace {
@@ -456,18 +486,29 @@ struct frame_job {
 
 }  // namespace
 
-void ata_acm::runFrame(const char* buf, int count) {
+void ata_acm::runFrame(const std::string& frame) {
   auto* job = new (std::nothrow) frame_job;
   if (job == nullptr) return;
   job->reader = this;
-  job->count = count;
-  memcpy(job->block, buf, kBufferSize);
+  job->count = static_cast<int>(frame.size());
+  memset(job->block, 0, kBufferSize);
+  memcpy(job->block, frame.data(), std::min<size_t>(frame.size(), kBufferSize));
   pthread_t thread;
   if (pthread_create(&thread, nullptr, &ata_acm::ata_acm_hexWorker, job) == 0) {
     pthread_join(thread, nullptr);
   } else {
     ata_acm_hexWorker(job);  // answered on the reader instead
   }
+}
+
+void ata_acm::refuseFrame(const std::string& frameStart) {
+  char reply[32] = {0};
+  const size_t n = std::min(frameStart.size(), sizeof(reply));
+  memcpy(reply, frameStart.data(), n);
+  const int length =
+      refuse_custom_nv_frame(reply, static_cast<int>(n), static_cast<int>(sizeof(reply)));
+  MMI_LOGE("frame longer than %u bytes refused", kBufferSize);
+  writePort(reply, static_cast<unsigned int>(length > 0 ? length : 0));
 }
 
 void* ata_acm::ata_acm_hexWorker(void* arg) {

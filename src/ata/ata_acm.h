@@ -6,10 +6,14 @@
 #include <utils/Thread.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+
+#include "ata/ata_chunk.h"
 
 class ataFactoryComm;
 
@@ -58,9 +62,11 @@ class ata_acm : public android::Thread {
  private:
   // One AT line and the state of its continuation; each line has its own,
   // shared by the reader (which may append a continuation) and its worker.
+  // Replies are written in the order the lines came (`turn`).
   struct at_line {
     std::string text;
     bool lineComplete = false;
+    uint64_t turn = 0;
   };
   // The open port, shared with workers writing a reply, so a close never
   // lets a reply go to a reused descriptor: the last holder closes it.
@@ -68,8 +74,13 @@ class ata_acm : public android::Thread {
 
   bool threadLoop() override;
   void handleChunk(const char* buf, int count);
+  // One line of a chunk, as if it had arrived alone.
+  void handleLine(const std::string& text);
   void startLineWorker(const std::shared_ptr<at_line>& line);
-  void runFrame(const char* buf, int count);
+  void runFrame(const std::string& frame);
+  void refuseFrame(const std::string& frameStart);
+  // With lineLock held: the reply of `turn` is written (or never will be).
+  void finishTurn(uint64_t turn);
   // False when the exit was requested while waiting for the port.
   bool waitReadable(int fd);
 
@@ -79,8 +90,13 @@ class ata_acm : public android::Thread {
   void answerLine(const std::shared_ptr<at_line>& line);
 
   ataFactoryComm* hub;  // not owned; its acm_port and ata_callback
-  std::mutex lineLock;  // guards pendingLine and every at_line
+  std::mutex lineLock;  // guards pendingLine, every at_line and the turns
+  std::condition_variable lineChanged;  // a line completed or a turn passed
   std::shared_ptr<at_line> pendingLine;  // the line waiting for a continuation
+  uint64_t nextTurn = 0;                 // the turn of the next line stored
+  uint64_t replyTurn = 0;                // the line whose reply goes out next
+  std::set<uint64_t> finishedTurns;      // later lines already answered
+  ata_chunk_splitter chunks{kBufferSize};  // the reader's own
   std::mutex portLock;                   // guards port
   std::shared_ptr<open_port> port;
   std::atomic<int> portFd{-1};

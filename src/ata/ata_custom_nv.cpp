@@ -44,8 +44,20 @@ int statusReply(unsigned char* f, int length, bool readOp, bool ok) {
 
 }  // namespace
 
-bool is_custom_nv_frame(const char* buf, int count) {
-  return buf != nullptr && count >= 4 && memcmp(buf, kHeader, sizeof(kHeader)) == 0;
+bool is_custom_nv_frame(const char* buf, size_t count) {
+  if (buf == nullptr || count == 0) return false;
+  return memcmp(buf, kHeader, count < sizeof(kHeader) ? count : sizeof(kHeader)) == 0;
+}
+
+bool is_custom_nv_trailer(const char* p) {
+  return p != nullptr && memcmp(p, kTrailer, sizeof(kTrailer)) == 0;
+}
+
+int refuse_custom_nv_frame(char* frame, int length, int capacity) {
+  if (frame == nullptr || length < 0 || capacity < kReadFraming) return 0;
+  auto* f = reinterpret_cast<unsigned char*>(frame);
+  const bool readOp = length > 4 && f[4] == 0;
+  return statusReply(f, length < capacity ? length : capacity, readOp, false);
 }
 
 int hex_cmd_opt_custom_nv(char* frame, int length, int capacity) {

@@ -1,14 +1,8 @@
 // Query lines from a station over a pseudo-terminal through the hub's serial
 // reader: product fields arrive as their whole 32 bytes, and words the table
 // does not answer reach the application client.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <stdlib.h>
-#include <termios.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -25,6 +19,7 @@
 #include "control/property_control.h"
 #include "support/fakes/fake_custom_nv.h"
 #include "support/fakes/fake_factory_interface.h"
+#include "station/pty_station.h"
 #include "support/sim_root.h"
 
 namespace {
@@ -35,64 +30,6 @@ using ::android::hardware::Void;
 using ::interfaces::factoryAta::V1_0::AtaEventMsg;
 using ::interfaces::factoryAta::V1_0::IAtaMsgEvent;
 using Clock = std::chrono::steady_clock;
-
-// The station's end of a pseudo-terminal; the reader opens the other end.
-class Station {
- public:
-  Station() {
-    master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    char name[128];
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 ||
-        ptsname_r(master, name, sizeof(name)) != 0) {
-      return;
-    }
-    path = name;
-    // Held open so the pair stays up while the reader opens and closes it.
-    slave = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    struct termios tio;
-    if (slave >= 0 && tcgetattr(slave, &tio) == 0) {
-      cfmakeraw(&tio);
-      tcsetattr(slave, TCSANOW, &tio);
-    }
-  }
-  ~Station() {
-    if (slave >= 0) close(slave);
-    if (master >= 0) close(master);
-  }
-
-  void send(const std::string& line) {
-    size_t done = 0;
-    while (done < line.size()) {
-      const ssize_t n = write(master, line.data() + done, line.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return;
-      done += static_cast<size_t>(n);
-    }
-  }
-
-  // What arrives until `quietMs` pass without a byte, or `totalMs` in all.
-  std::string receive(int totalMs, int quietMs = 400) {
-    std::string got;
-    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(totalMs);
-    while (Clock::now() < end) {
-      const int wait = got.empty() ? totalMs : quietMs;
-      struct pollfd p = {master, POLLIN, 0};
-      const int n = poll(&p, 1, wait);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      char buf[512];
-      const ssize_t r = read(master, buf, sizeof(buf));
-      if (r < 0 && errno == EINTR) continue;
-      if (r <= 0) break;
-      got.append(buf, static_cast<size_t>(r));
-    }
-    return got;
-  }
-
-  int master = -1;
-  int slave = -1;
-  std::string path;
-};
 
 // Answers every forwarded message with `reply` and result 0.
 class Client : public IAtaMsgEvent {
@@ -120,8 +57,11 @@ class Client : public IAtaMsgEvent {
 
 class QuerySerial : public ::testing::Test {
  protected:
+  // What arrives until the line is quiet for 400 ms.
+  std::string receive() { return station.receiveQuiet(3000, 400); }
+
   void SetUp() override {
-    ASSERT_GE(station.slave, 0);
+    ASSERT_TRUE(station.ok());
     fi = new fakes::FakeFactoryInterface;
     fi->registerAsService();
     nv = new fakes::FakeCustomNv;
@@ -129,7 +69,7 @@ class QuerySerial : public ::testing::Test {
     sim_root::writeNode("/sys/class/android_usb/android0/state", "CONFIGURED\n");
     hub = ataFactoryComm::instantiate();
     ASSERT_NE(hub, nullptr);
-    hub->conf->acm_port = station.path;
+    hub->conf->acm_port = station.slavePath();
     sim_log::clear();
     hub->disableAcm(false);
     const Clock::time_point end = Clock::now() + std::chrono::seconds(3);
@@ -151,7 +91,7 @@ class QuerySerial : public ::testing::Test {
     nv->store(3, record);
   }
 
-  Station station;
+  serial_test::pty_station station;
   sp<fakes::FakeFactoryInterface> fi;
   sp<fakes::FakeCustomNv> nv;
   ataFactoryComm* hub = nullptr;
@@ -162,24 +102,24 @@ TEST_F(QuerySerial, ProductFieldArrivesAsExactly32BytesWithItsPadding) {
   station.send("AT+QUERY=customersn\r\n");
   std::string expected = "CSN0123456";
   expected.resize(32, '\0');
-  EXPECT_EQ(station.receive(3000), expected);
+  EXPECT_EQ(receive(), expected);
 
   storeCustomerSn("");
   station.send("AT+QUERY=customersn\r\n");
-  EXPECT_EQ(station.receive(3000), std::string(32, '\0'));
+  EXPECT_EQ(receive(), std::string(32, '\0'));
 }
 
 TEST_F(QuerySerial, AnsweredWordReachesTheStationUnframed) {
   fi->answer(82).i = 256;
   station.send("AT+QUERY=rom\r\n");
-  EXPECT_EQ(station.receive(3000), "256G");
+  EXPECT_EQ(receive(), "256G");
 }
 
 TEST_F(QuerySerial, UnansweredWordsFailWithoutAClient) {
   sim_props::clear("ro.product.device");
   for (const char* line : {"AT+QUERY=Dev_Name\r\n", "AT+QUERY=mode\r\n"}) {
     station.send(line);
-    EXPECT_EQ(station.receive(3000), "\r\nfail\r\n") << line;
+    EXPECT_EQ(receive(), "\r\nfail\r\n") << line;
   }
 }
 
@@ -197,7 +137,7 @@ TEST_F(QuerySerial, UnansweredWordsGoOnToTheClient) {
   };
   for (const auto& c : cases) {
     station.send(c.line);
-    EXPECT_EQ(station.receive(3000), "from-client") << c.line;
+    EXPECT_EQ(receive(), "from-client") << c.line;
   }
   std::vector<std::string> expected;
   for (const auto& c : cases) expected.push_back(c.forwarded);

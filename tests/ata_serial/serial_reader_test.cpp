@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -18,7 +19,7 @@
 #include "conf/interfaceConf.h"
 #include "control/hidl_control.h"
 #include "control/log_capture.h"
-#include "pty_station.h"
+#include "station/pty_station.h"
 #include "serial_log.h"
 #include "services/customnv_service.h"
 #include "support/sim_root.h"
@@ -41,10 +42,16 @@ const std::string kPass = "\r\npass\r\n";
 const std::string kFail = "\r\nfail\r\n";
 
 // Answers result 0, or 1 for a message that begins with "FAIL"; waits
-// `delayMs` first, and records what it was given.
+// `delayMs` first, and records what it was given. Tests wait for the calls
+// it reports having entered.
 class RecordingClient : public IAtaMsgEvent {
  public:
   Return<void> onMsg(const AtaEventMsg& msg, onMsg_cb cb) override {
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      entered++;
+    }
+    changed.notify_all();
     if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
     const std::string text = msg.msg;
     {
@@ -60,11 +67,18 @@ class RecordingClient : public IAtaMsgEvent {
     std::lock_guard<std::mutex> hold(lock);
     return seen;
   }
+  // True once `calls` calls have entered the client.
+  bool waitEntered(int calls, int ms = 3000) {
+    std::unique_lock<std::mutex> hold(lock);
+    return changed.wait_for(hold, std::chrono::milliseconds(ms), [&] { return entered >= calls; });
+  }
 
   std::atomic<int> delayMs{0};
 
  private:
   std::mutex lock;
+  std::condition_variable changed;
+  int entered = 0;
   std::vector<std::string> seen;
 };
 
@@ -102,7 +116,15 @@ class SerialReader : public ::testing::Test {
   void startReader() {
     hub->disableAcm(false);
     ASSERT_TRUE(waitFor([&] { return opens() >= 1; }, 3000));
-    usleep(50000);
+  }
+
+  // Sends `bytes` and waits until the reader has read them as one chunk.
+  void sendAlone(const std::string& bytes) {
+    const std::string read = "ret_val:" + std::to_string(bytes.size());
+    const int before = countLogged("read_a_line", read);
+    station.send(bytes);
+    ASSERT_TRUE(waitFor([&] { return countLogged("read_a_line", read) > before; }, 3000))
+        << bytes;
   }
 
   serial_test::pty_station station;
@@ -117,6 +139,7 @@ TEST_F(SerialReader, LineIsAnsweredAfterTheContinuationWait) {
 
   EXPECT_EQ(station.receive(3000, kPass.size()), kPass);
   EXPECT_GE(nowMs() - sent, 190);
+  EXPECT_LT(nowMs() - sent, 500);
   EXPECT_EQ(client->messages(), std::vector<std::string>{"KEY_TEST"});
   // Nothing more follows.
   EXPECT_EQ(station.receive(500), "");
@@ -124,11 +147,13 @@ TEST_F(SerialReader, LineIsAnsweredAfterTheContinuationWait) {
 
 TEST_F(SerialReader, SecondChunkCompletesThePendingLine) {
   startReader();
-  station.send("AT+RUNCASE=KEY");
-  usleep(60000);
+  sendAlone("AT+RUNCASE=KEY");
+  const long sent = nowMs();
   station.send("_TEST\r\n");
 
   EXPECT_EQ(station.receive(3000, kPass.size()), kPass);
+  // The continuation ends the wait at once.
+  EXPECT_LT(nowMs() - sent, 150);
   EXPECT_EQ(station.receive(500), "");
   EXPECT_EQ(client->messages(), std::vector<std::string>{"KEY_TEST"});
   EXPECT_TRUE(logged("threadLoop", "NOT AT COMMAND:_TEST\r\n"));
@@ -138,7 +163,7 @@ TEST_F(SerialReader, LateContinuationJoinsTheTakenLineAndIsLost) {
   client->delayMs = 500;
   startReader();
   station.send("AT+RUNCASE=SLOW\r\n");
-  usleep(400000);  // the worker has taken its line and waits for the client
+  ASSERT_TRUE(client->waitEntered(1));  // the worker has taken its line
   station.send("hello\r\n");
 
   EXPECT_EQ(station.receive(3000, kPass.size()), kPass);
@@ -176,8 +201,7 @@ TEST_F(SerialReader, ChunksThatAreNoLineGetAFixedReply) {
 
 TEST_F(SerialReader, TwoLinesCloseTogetherAreEachAnsweredOnce) {
   startReader();
-  station.send("AT+RUNCASE=FIRST\r\n");
-  usleep(60000);
+  sendAlone("AT+RUNCASE=FIRST\r\n");
   station.send("AT+RUNCASE=FAIL_SECOND\r\n");
 
   std::string replies = station.receive(3000, kPass.size() + kFail.size());
@@ -194,19 +218,11 @@ TEST_F(SerialReader, ManyLinesInFlightAreEachAnsweredWithTheirOwnReply) {
   startReader();
   const char* lines[] = {"AT+RUNCASE=A1\r\n", "AT+RUNCASE=FAIL_B2\r\n", "AT+RUNCASE=C3\r\n",
                          "AT+RUNCASE=FAIL_D4\r\n"};
-  for (const char* line : lines) {
-    station.send(line);
-    usleep(40000);
-  }
+  for (const char* line : lines) sendAlone(line);
   std::string replies = station.receive(5000, 2 * kPass.size() + 2 * kFail.size());
   EXPECT_EQ(station.receive(600), "");
-  auto count = [&](const std::string& r) {
-    int n = 0;
-    for (size_t at = replies.find(r); at != std::string::npos; at = replies.find(r, at + 1)) n++;
-    return n;
-  };
-  EXPECT_EQ(count(kPass), 2);
-  EXPECT_EQ(count(kFail), 2);
+  // Each line's own reply, in the order the lines came.
+  EXPECT_EQ(replies, kPass + kFail + kPass + kFail);
   auto seen = client->messages();
   std::sort(seen.begin(), seen.end());
   EXPECT_EQ(seen, (std::vector<std::string>{"A1", "C3", "FAIL_B2", "FAIL_D4"}));
@@ -217,8 +233,7 @@ TEST_F(SerialReader, FrameWhileALineIsPendingIsAnsweredAsAFrame) {
   nv->registerAsService("default");
   startReader();
 
-  station.send("AT+RUNCASE=KEY");
-  usleep(60000);
+  sendAlone("AT+RUNCASE=KEY");
   // Write one byte 0x00 to item 1/2 at offset 0.
   const std::string frame("\x4B\x0B\xFD\x00\x01\x01\x02\x00\x00\x00\x00\x00\x00\x00\x00\x0A\x0D\x7E", 18);
   station.send(frame);
@@ -230,6 +245,93 @@ TEST_F(SerialReader, FrameWhileALineIsPendingIsAnsweredAsAFrame) {
   ASSERT_TRUE(nv->readEntry(sim_services::CustomNvService::itemKey(1, 2), &item));
   EXPECT_EQ(item, std::vector<uint8_t>{0x00});
   sim_hidl::kill(nv);
+}
+
+TEST_F(SerialReader, LinesInOneWriteAreEachAnsweredInOrder) {
+  startReader();
+  station.send("AT+RUNCASE=A1\r\nAT+RUNCASE=FAIL_B2\r\nAT+RUNCASE=C3\r\n");
+
+  EXPECT_EQ(station.receive(3000, 2 * kPass.size() + kFail.size()), kPass + kFail + kPass);
+  EXPECT_EQ(station.receive(500), "");
+  auto seen = client->messages();
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, (std::vector<std::string>{"A1", "C3", "FAIL_B2"}));
+}
+
+TEST_F(SerialReader, LineInMoreThanTwoReadsIsAnsweredOnceWhole) {
+  startReader();
+  // The terminal hands a long line over in several reads.
+  const std::string word(10000, 'W');
+  station.send("AT+RUNCASE=" + word + "\r\n");
+
+  EXPECT_EQ(station.receive(3000, kPass.size()), kPass);
+  EXPECT_EQ(station.receive(500), "");
+  int reads = 0;
+  for (const auto& e : sim_log::entries()) reads += e.text.find("ret_val:") != std::string::npos;
+  EXPECT_GE(reads, 3);
+  EXPECT_EQ(client->messages(), std::vector<std::string>{word});
+}
+
+namespace {
+
+const std::string kFrameWriteOk("\x4B\x0B\xFD\x00\x00\x0A\x0D\x7E", 8);
+const std::string kFrameFailed("\x4B\x0B\xFD\x00\x01\x0A\x0D\x7E", 8);
+
+// A write of `payload` to item 1/2 at offset 0.
+std::string writeFrame(const std::string& payload) {
+  return std::string("\x4B\x0B\xFD\x00\x01\x01\x02\x00\x00\x00\x00\x00\x00\x00", 14) + payload +
+         std::string("\x0A\x0D\x7E", 3);
+}
+
+}  // namespace
+
+TEST_F(SerialReader, FrameAndLineInOneWriteAreBothAnsweredFrameFirst) {
+  sp<sim_services::CustomNvService> nv = new sim_services::CustomNvService();
+  nv->registerAsService("default");
+  startReader();
+
+  station.send(writeFrame("\x07") + "AT+RUNCASE=KEY\r\n");
+
+  EXPECT_EQ(station.receive(3000, kFrameWriteOk.size() + kPass.size()), kFrameWriteOk + kPass);
+  EXPECT_EQ(client->messages(), std::vector<std::string>{"KEY"});
+  std::vector<uint8_t> item;
+  ASSERT_TRUE(nv->readEntry(sim_services::CustomNvService::itemKey(1, 2), &item));
+  EXPECT_EQ(item, std::vector<uint8_t>{0x07});
+  sim_hidl::kill(nv);
+}
+
+TEST_F(SerialReader, FramesOfManyReadsAreAnsweredOrRefused) {
+  sp<sim_services::CustomNvService> nv = new sim_services::CustomNvService();
+  nv->registerAsService("default");
+  startReader();
+  struct Case {
+    const char* name;
+    size_t payload;
+    std::string reply;
+  };
+  const Case cases[] = {
+      {"joined", 6000, kFrameWriteOk},
+      {"longer than the buffer", 9000, kFrameFailed},
+  };
+  for (const Case& c : cases) {
+    station.send(writeFrame(std::string(c.payload, 'p')) + "AT+RUNCASE=KEY\r\n");
+    EXPECT_EQ(station.receive(3000, c.reply.size() + kPass.size()), c.reply + kPass) << c.name;
+    EXPECT_EQ(station.receive(300), "") << c.name;
+  }
+  std::vector<uint8_t> item;
+  ASSERT_TRUE(nv->readEntry(sim_services::CustomNvService::itemKey(1, 2), &item));
+  EXPECT_EQ(item, std::vector<uint8_t>(6000, 'p'));
+  sim_hidl::kill(nv);
+}
+
+TEST_F(SerialReader, ThreeHeaderBytesAloneAreNoLine) {
+  startReader();
+  station.send(std::string("\x4B\x0B\xFD", 3));
+  // A chunk under five bytes waits out the port's two-second byte gap.
+  EXPECT_EQ(station.receive(2600), "");
+  EXPECT_FALSE(sim_log::containsPart("NOT AT COMMAND:"));
+  station.send("hello\r\n");
+  EXPECT_EQ(station.receive(3000, 18), "\r\nNOT AT COMMAND\r\n");
 }
 
 TEST_F(SerialReader, PaddedProductFieldReachesTheStationWhole) {
@@ -265,7 +367,6 @@ TEST_F(SerialReader, UnplugClosesThePortAndPlugReopensIt) {
 
   sim_root::writeNode(kStateNode, "CONFIGURED\n");
   ASSERT_TRUE(waitFor([&] { return opens() >= 2; }, 3000));
-  usleep(50000);
   station.send("hello\r\n");
   EXPECT_EQ(station.receive(3000, 18), "\r\nNOT AT COMMAND\r\n");
 }
@@ -274,7 +375,7 @@ TEST_F(SerialReader, ReplyOfALineWhosePortClosedGoesNowhereElse) {
   client->delayMs = 600;
   startReader();
   station.send("AT+RUNCASE=SLOW\r\n");
-  usleep(300000);  // the worker is in the client now
+  ASSERT_TRUE(client->waitEntered(1));
   sim_root::writeNode(kStateNode, "DISCONNECTED\n");
   station.send("hello\r\n");
   ASSERT_TRUE(waitFor([&] { return logged("closeCom", "close com"); }, 3000));
@@ -285,8 +386,7 @@ TEST_F(SerialReader, ReplyOfALineWhosePortClosedGoesNowhereElse) {
     std::string path = "/data/reuse" + std::to_string(i);
     files.push_back(open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
   }
-  ASSERT_TRUE(waitFor([&] { return client->messages().size() == 1; }, 3000));
-  usleep(300000);
+  ata_acm::waitLineWorkers();  // the reply went wherever it went
   for (size_t i = 0; i < files.size(); i++) {
     if (files[i] >= 0) close(files[i]);
     EXPECT_EQ(sim_root::readNode("/data/reuse" + std::to_string(i)), "") << i;
@@ -301,9 +401,8 @@ TEST_F(SerialReader, HubDestructionWaitsForTheLineBeingAnswered) {
   client->delayMs = 800;
   own->disableAcm(false);
   ASSERT_TRUE(waitFor([&] { return opens() >= 1; }, 3000));
-  usleep(50000);
   station.send("AT+RUNCASE=KEY_TEST\r\n");
-  usleep(400000);  // the worker is in the client now
+  ASSERT_TRUE(client->waitEntered(1));
 
   delete own;
   // The worker routed through the hub's tables and finished before they went.
@@ -325,7 +424,6 @@ TEST_F(SerialReader, ElevenFailedOpensEndTheReader) {
 
 TEST_F(SerialReader, StopReturnsPromptlyWhileTheStationIsSilent) {
   startReader();
-  usleep(300000);
   long started = nowMs();
   hub->disableAcm(true);
   EXPECT_LT(nowMs() - started, 1000);
@@ -335,7 +433,7 @@ TEST_F(SerialReader, StopReturnsPromptlyWhileTheStationIsSilent) {
 TEST_F(SerialReader, ExitWhileUnpluggedEndsWithoutOpening) {
   sim_root::writeNode(kStateNode, "DISCONNECTED\n");
   hub->disableAcm(false);
-  usleep(300000);
+  ASSERT_TRUE(waitFor([&] { return sim_log::containsPart("usb state:DISCONNECT"); }, 3000));
   long started = nowMs();
   hub->disableAcm(true);
   EXPECT_LT(nowMs() - started, 1500);

@@ -8,7 +8,7 @@
 
 #include "ata/ata_acm.h"
 #include "control/log_capture.h"
-#include "pty_station.h"
+#include "station/pty_station.h"
 #include "serial_log.h"
 #include "support/sim_root.h"
 

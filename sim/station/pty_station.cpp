@@ -1,0 +1,89 @@
+#include "station/pty_station.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "fd_util.h"
+
+namespace serial_test {
+
+namespace {
+
+void makeRaw(int fd) {
+  struct termios tio;
+  if (tcgetattr(fd, &tio) == 0) {
+    cfmakeraw(&tio);
+    tcsetattr(fd, TCSANOW, &tio);
+  }
+}
+
+bool readable(int fd, long ms) {
+  struct pollfd p = {fd, POLLIN, 0};
+  if (ms < 0) ms = 0;
+  return retry_eintr([&] { return poll(&p, 1, static_cast<int>(ms)); }) > 0;
+}
+
+}  // namespace
+
+long nowMs() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
+}
+
+pty_station::pty_station() {
+  station_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (station_ < 0) return;
+  char name[128];
+  if (grantpt(station_) != 0 || unlockpt(station_) != 0 ||
+      ptsname_r(station_, name, sizeof(name)) != 0)
+    return;
+  slavePath_ = name;
+  slave_ = open_cloexec(name, O_RDWR | O_NOCTTY);
+  if (slave_ >= 0) makeRaw(slave_);
+}
+
+pty_station::pty_station(const std::string& terminal) {
+  station_ = open_cloexec(terminal.c_str(), O_RDWR | O_NOCTTY);
+  if (station_ >= 0) makeRaw(station_);
+}
+
+pty_station::~pty_station() {
+  if (slave_ >= 0) close(slave_);
+  if (station_ >= 0) close(station_);
+}
+
+bool pty_station::send(const std::string& bytes) {
+  return station_ >= 0 && write_fully(station_, bytes.data(), bytes.size());
+}
+
+std::string pty_station::receive(int ms, size_t expect) {
+  std::string got;
+  const long end = nowMs() + ms;
+  while ((expect == 0 || got.size() < expect) && readable(station_, end - nowMs())) {
+    char buf[8192];
+    const ssize_t r = retry_eintr([&] { return read(station_, buf, sizeof(buf)); });
+    if (r <= 0) break;
+    got.append(buf, static_cast<size_t>(r));
+  }
+  return got;
+}
+
+std::string pty_station::receiveQuiet(int totalMs, int quietMs) {
+  std::string got;
+  long wait = totalMs;
+  while (readable(station_, wait)) {
+    char buf[8192];
+    const ssize_t r = retry_eintr([&] { return read(station_, buf, sizeof(buf)); });
+    if (r <= 0) break;
+    got.append(buf, static_cast<size_t>(r));
+    wait = quietMs;
+  }
+  return got;
+}
+
+}  // namespace serial_test

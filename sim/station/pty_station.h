@@ -1,0 +1,43 @@
+#pragma once
+// The station's end of a serial line for the suites. Made fresh, it is a
+// pseudo-terminal pair: the reader opens the slave path as its port, the
+// test plays the station on the master end, and a slave descriptor of its
+// own keeps the pair up while the reader closes and reopens the port. Made
+// on a path, it opens that terminal (a phone's printed AT port) raw.
+#include <string>
+
+namespace serial_test {
+
+class pty_station {
+ public:
+  pty_station();
+  explicit pty_station(const std::string& terminal);
+  ~pty_station();
+  pty_station(const pty_station&) = delete;
+  pty_station& operator=(const pty_station&) = delete;
+
+  bool ok() const { return station_ >= 0 && (slave_ >= 0 || slavePath_.empty()); }
+  // The phone's end of a fresh pair; empty for an opened terminal.
+  const std::string& slavePath() const { return slavePath_; }
+  // The fixture's own descriptor of that end, to look at its settings.
+  int slave() const { return slave_; }
+
+  // All of `bytes`, in one write where the terminal takes them.
+  bool send(const std::string& bytes);
+  // Bytes that arrive within ms; with `expect` set, returns as soon as that
+  // many bytes are in.
+  std::string receive(int ms, size_t expect = 0);
+  // Bytes that arrive until `quietMs` pass without one after the first, or
+  // `totalMs` pass without any.
+  std::string receiveQuiet(int totalMs, int quietMs);
+
+ private:
+  int station_ = -1;  // the master end, or the opened terminal
+  int slave_ = -1;
+  std::string slavePath_;
+};
+
+// Milliseconds on a monotonic clock.
+long nowMs();
+
+}  // namespace serial_test
