@@ -3,6 +3,10 @@
 // Lines go to the Android log with tag "factoryInterface_common" unless the
 // property "persist.vendor.factory.log.level" is greater than the level.
 
+// The tag of every line; the few probes that write to the Android log
+// directly (no prefix, no threshold) use it too.
+constexpr const char* kMmiLogTag = "factoryInterface_common";
+
 void mmi_log_print(int level, unsigned long line, const char* file, const char* func,
                    const char* fmt, ...) __attribute__((format(printf, 5, 6)));
 

@@ -6,20 +6,29 @@
 // both; callers get a copy of the handle and call through it, so a death
 // notice on a runtime thread never frees the proxy under a call in flight.
 //
+// A handle of an `unwatchedService` links no recipient: it is emptied only
+// by clear(), which its client calls after a call failed in transport.
+//
 // A client that keeps what it learns from each bound service (the lights'
 // supported types) names it as `Info`: it is read under the same mutex and
 // filled by the lookup that bound the service.
 #include <mutex>
+#include <type_traits>
 #include <utility>
 
 #include <hidl/Status.h>
 #include <utils/StrongPointer.h>
 
+// The recipient type of a handle that does not watch its service.
+struct unwatchedService {};
+
 // What a client keeps per binding when it keeps nothing.
 struct noBindingInfo {};
 
-template <typename I, typename Death, typename Info = noBindingInfo>
+template <typename I, typename Death = unwatchedService, typename Info = noBindingInfo>
 class serviceHandle {
+  static constexpr bool kWatchDeath = !std::is_same<Death, unwatchedService>::value;
+
  public:
   // The held service, after a lookup when none is held; empty when absent.
   android::sp<I> get() {
@@ -34,13 +43,22 @@ class serviceHandle {
     std::lock_guard<std::mutex> guard(mLock);
     if (mService != nullptr) return mService;
     android::sp<I> found = I::tryGetService("default", false);
-    if (mDeath == nullptr) mDeath = new Death;
-    if (found == nullptr) return nullptr;
-    // A service that died between the lookup and the link would never be
-    // reported dead: serve this call with it but keep it only once watched,
-    // so the next call looks it up again.
-    android::hardware::Return<bool> linked = found->linkToDeath(mDeath, 0);
-    if (linked.isOk() && static_cast<bool>(linked)) mService = found;
+    if (found == nullptr) {
+      if constexpr (kWatchDeath) {
+        if (mDeath == nullptr) mDeath = new Death;
+      }
+      return nullptr;
+    }
+    if constexpr (kWatchDeath) {
+      if (mDeath == nullptr) mDeath = new Death;
+      // A service that died between the lookup and the link would never be
+      // reported dead: serve this call with it but keep it only once watched,
+      // so the next call looks it up again.
+      android::hardware::Return<bool> linked = found->linkToDeath(mDeath, 0);
+      if (linked.isOk() && static_cast<bool>(linked)) mService = found;
+    } else {
+      mService = found;
+    }
     learn(found, mInfo);
     return found;
   }
@@ -57,7 +75,8 @@ class serviceHandle {
     return mInfo;
   }
 
-  // The death notice: the next get() looks the service up again.
+  // After the death notice or a call that failed in transport: the next
+  // get() looks the service up again.
   void clear() {
     android::sp<I> released;
     std::lock_guard<std::mutex> guard(mLock);
@@ -65,8 +84,12 @@ class serviceHandle {
   }
 
  private:
+  struct noRecipient {};
+  using recipientHolder =
+      typename std::conditional<kWatchDeath, android::sp<Death>, noRecipient>::type;
+
   std::mutex mLock;
   android::sp<I> mService;
-  android::sp<Death> mDeath;
+  recipientHolder mDeath;
   Info mInfo;
 };

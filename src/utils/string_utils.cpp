@@ -1,9 +1,11 @@
 #include "utils/string_utils.h"
 
+#include <ctype.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include <cmath>
 #include <regex>
 
 #include "utils/mmi_log.h"
@@ -15,6 +17,12 @@ constexpr const char* kBlanks = " \n\t";
 constexpr size_t kDumpMax = 2048;
 
 bool isTrimmed(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+// Past the white space a number may have around it.
+const char* skipBlanks(const char* p) {
+  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\v' || *p == '\f') ++p;
+  return p;
+}
 
 template <typename Char>
 std::vector<std::basic_string<Char>> regexSplit(const std::basic_string<Char>& s,
@@ -156,7 +164,7 @@ unsigned long string_to_ulong(std::string s) { return strtoul(s.c_str(), nullptr
 std::optional<long> parse_decimal(const char* s, long lo, long hi, bool whole) {
   if (s == nullptr) return std::nullopt;
   const char* p = s;
-  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\v' || *p == '\f') ++p;
+  p = skipBlanks(p);
   bool negative = false;
   if (*p == '+' || *p == '-') negative = *p++ == '-';
   if (*p < '0' || *p > '9') return std::nullopt;
@@ -168,7 +176,7 @@ std::optional<long> parse_decimal(const char* s, long lo, long hi, bool whole) {
     if (magnitude > kCap) magnitude = kCap;
   }
   if (whole) {
-    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\v' || *p == '\f') ++p;
+    p = skipBlanks(p);
     if (*p != '\0') return std::nullopt;
   }
   long value;
@@ -186,6 +194,34 @@ std::optional<long> parse_decimal(const std::string& s, long lo, long hi, bool w
   // Text after an embedded NUL is not part of the number.
   if (whole && s.find('\0') != std::string::npos) return std::nullopt;
   return parse_decimal(s.c_str(), lo, hi, whole);
+}
+
+std::optional<double> parse_real(const std::string& s, bool whole) {
+  if (whole && s.find('\0') != std::string::npos) return std::nullopt;
+  const char* p = s.c_str();
+  p = skipBlanks(p);
+  // strtod also reads hexadecimal, "inf" and "nan": only a plain decimal is a number here.
+  const char* q = p;
+  if (*q == '-' || *q == '+') ++q;
+  if (!isdigit(static_cast<unsigned char>(*q)) &&
+      !(*q == '.' && isdigit(static_cast<unsigned char>(q[1]))))
+    return std::nullopt;
+  if (q[0] == '0' && (q[1] == 'x' || q[1] == 'X')) return std::nullopt;
+  char* end = nullptr;
+  const double v = strtod(p, &end);
+  if (end == p || !std::isfinite(v)) return std::nullopt;
+  if (whole) {
+    if (*skipBlanks(end) != '\0') return std::nullopt;
+  }
+  return v;
+}
+
+int32_t scale_to_int32(double v, double scale) {
+  const double scaled = v * scale;
+  if (std::isnan(scaled)) return 0;
+  if (scaled >= static_cast<double>(INT32_MAX)) return INT32_MAX;
+  if (scaled <= static_cast<double>(INT32_MIN)) return INT32_MIN;
+  return static_cast<int32_t>(scaled);
 }
 
 std::optional<int> parse_int(const std::string& s, bool whole) {

@@ -57,6 +57,11 @@ std::optional<long> parse_decimal(const char* s, long lo, long hi, bool whole = 
 std::optional<long> parse_decimal(const std::string& s, long lo, long hi, bool whole = false);
 // parse_decimal over the int range.
 std::optional<int> parse_int(const std::string& s, bool whole = false);
+// A decimal fraction ("-0.5", "2", "1e3") by the same rules: leading blanks,
+// nothing but trailing white space after it when `whole`; finite values only.
+std::optional<double> parse_real(const std::string& s, bool whole = false);
+// v * scale truncated toward zero, clamped to the int32_t range (0 for NaN).
+int32_t scale_to_int32(double v, double scale);
 
 // lo <= v <= hi.
 bool inside_int(int v, int lo, int hi);
