@@ -58,6 +58,9 @@ TEST_F(LoadGlobalsTest, LoadingWithoutTheServiceLooksItUpOnceAndCompletes) {
   EXPECT_EQ(sim_hidl::lookupCount("interfaces.customNvService@1.0::ICustomNv"), 0);
   EXPECT_EQ(sim_hidl::lookupCount("interfaces.factoryAta@1.0::IFactoryAta"), 0);
   EXPECT_EQ(sim_hidl::lookupCount("android.hardware.light@2.0::ILight"), 0);
+  EXPECT_EQ(sim_hidl::lookupCount("android.frameworks.sensorservice@1.0::ISensorManager"), 0);
+  EXPECT_EQ(sim_hidl::lookupCount("android.hardware.sensors@1.0::ISensors"), 0);
+  EXPECT_EQ(sim_hidl::lookupCount("vendor.qti.hardware.sensorscalibrate@1.0::ISensorsCalibrate"), 0);
 
   // The first call then looks the service up again.
   sp<fakes::FakeFactoryInterface> fake = new fakes::FakeFactoryInterface;
