@@ -268,22 +268,23 @@ std::vector<int32_t> Sensors::read_calibration_data_by_bsp(int type) {
   }
 }
 
-std::vector<int32_t> Sensors::read_acc_calibration_data() {
-  const std::string line = read_file_check_exist(acc_cali_result_file_path);
+// The x, y and z of a result file's first line; `reader` names the reader
+// in the line logged for an empty or missing file.
+std::vector<int32_t> Sensors::read_axes(const std::string& path, const char* reader) {
+  const std::string line = read_file_check_exist(path);
   if (line.empty()) {
-    MMI_LOGE("read_acc_calibration_data is null");
+    MMI_LOGE("%s is null", reader);
     return {};
   }
   return string_to_vec_int(line);
 }
 
+std::vector<int32_t> Sensors::read_acc_calibration_data() {
+  return read_axes(acc_cali_result_file_path, "read_acc_calibration_data");
+}
+
 std::vector<int32_t> Sensors::read_gyo_calibration_data() {
-  const std::string line = read_file_check_exist(gyr_cali_result_file_path);
-  if (line.empty()) {
-    MMI_LOGE("read_gyo_calibration_data is null");
-    return {};
-  }
-  return string_to_vec_int(line);
+  return read_axes(gyr_cali_result_file_path, "read_gyo_calibration_data");
 }
 
 std::vector<int32_t> Sensors::read_als_calibration_data() {

@@ -82,4 +82,7 @@ class Sensors : public halBase {
   std::string sar_sensor_cali_file;
   std::string sar_2nd_sensor_cali_file;
   std::string als_2nd_sensor_cali_file;
+
+ private:
+  std::vector<int32_t> read_axes(const std::string& path, const char* reader);
 };
