@@ -43,14 +43,11 @@ class serviceHandle {
     std::lock_guard<std::mutex> guard(mLock);
     if (mService != nullptr) return mService;
     android::sp<I> found = I::tryGetService("default", false);
-    if (found == nullptr) {
-      if constexpr (kWatchDeath) {
-        if (mDeath == nullptr) mDeath = new Death;
-      }
-      return nullptr;
-    }
     if constexpr (kWatchDeath) {
       if (mDeath == nullptr) mDeath = new Death;
+    }
+    if (found == nullptr) return nullptr;
+    if constexpr (kWatchDeath) {
       // A service that died between the lookup and the link would never be
       // reported dead: serve this call with it but keep it only once watched,
       // so the next call looks it up again.
