@@ -79,10 +79,15 @@ factory_sim::~factory_sim() {
   if (out_ >= 0) close(out_);
 }
 
-std::string factory_sim::at(const std::string& bytes, int quietMs, int totalMs) {
+serial_test::pty_station& factory_sim::atStation() {
   if (port_ == nullptr) port_ = std::make_unique<serial_test::pty_station>(atPort_);
-  if (!port_->ok() || !port_->send(bytes)) return "";
-  return port_->receiveQuiet(totalMs, quietMs);
+  return *port_;
+}
+
+std::string factory_sim::at(const std::string& bytes, int quietMs, int totalMs) {
+  serial_test::pty_station& port = atStation();
+  if (!port.ok() || !port.send(bytes)) return "";
+  return port.receiveQuiet(totalMs, quietMs);
 }
 
 Packet factory_sim::diag(const Packet& req, int timeoutMs) {

@@ -35,6 +35,9 @@ class factory_sim {
   // answers: everything that arrives until `quietMs` pass without a byte
   // after the first one, or `totalMs` pass without any.
   std::string at(const std::string& bytes, int quietMs = 400, int totalMs = 5000);
+  // The AT port (opened on first use), for stations that pace their own
+  // writes and reads.
+  serial_test::pty_station& atStation();
   // One AT line: `line` and "\r\n".
   std::string atLine(const std::string& line) { return at(line + "\r\n"); }
   // One request over a fresh connection to the diag socket; the reply, or
