@@ -7,7 +7,6 @@
 // as one table.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <pty.h>
 #include <stdlib.h>
 #include <string.h>
@@ -49,10 +48,6 @@ double nowUs() {
   return ts.tv_sec * 1e6 + ts.tv_nsec / 1e3;
 }
 
-bool readable(int fd, int ms) {
-  struct pollfd p = {fd, POLLIN, 0};
-  return retry_eintr([&] { return poll(&p, 1, ms); }) > 0;
-}
 
 // Median and 99th percentile of the samples as counters, and the median
 // as the iteration time.
