@@ -29,6 +29,7 @@
 #include "services/customnv_service.h"
 #include "services/light_service.h"
 #include "services/qcrinvopt_service.h"
+#include "services/sensors_service.h"
 #if __has_include("bsp/bspFactoryComm.h")
 #include "bsp/bspFactoryComm.h"
 #define FACTORY_SIM_HAS_FACADE 1
@@ -125,6 +126,7 @@ int main(int argc, char** argv) {
   sim_services::registerCustomNvService();
   sim_services::registerQcriNvOptService();
   sim_services::registerLightService();
+  sim_services::registerSensorServices();
 #ifdef FACTORY_SIM_HAS_FACADE
   new bspFactoryComm();
 #endif
