@@ -2,12 +2,13 @@
 
 #include <stdio.h>
 
-#include <memory>
-
 #include <json/json.h>
 
-#include "services/hex_entry_file.h"
+#include "conf/conf_value.h"
+#include "hal/sensorsRegistry.h"
 #include "sensor_type.h"
+#include "services/hex_entry_file.h"
+#include "utils/file_utils.h"
 
 namespace sim_services {
 
@@ -22,40 +23,13 @@ using ManagerResult = ::android::frameworks::sensorservice::V1_0::Result;
 
 namespace {
 
-bool parseJson(const std::string& text, Json::Value& out) {
-  Json::CharReaderBuilder builder;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  std::string errors;
-  return reader->parse(text.data(), text.data() + text.size(), &out, &errors);
-}
-
-std::string textOf(const Json::Value& v, const char* key) {
-  const Json::Value& m = v[key];
-  return m.isString() ? m.asString() : "";
-}
+std::string textOf(const Json::Value& v, const char* key) { return conf::text(v, key).value_or(""); }
 double realOf(const Json::Value& v, const char* key) {
-  const Json::Value& m = v[key];
-  return m.isNumeric() ? m.asDouble() : 0;
+  const Json::Value* m = conf::member(v, key);
+  return m != nullptr && m->isNumeric() ? m->asDouble() : 0;
 }
 int intOf(const Json::Value& v, const char* key) {
-  const Json::Value& m = v[key];
-  return m.isInt() ? m.asInt() : 0;
-}
-
-// The registry's entry prefix of a calibrated sensor type; null for others.
-const char* entryPrefix(int32_t type) {
-  switch (static_cast<::SensorType>(type)) {
-    case ::SensorType::kAccelerometer:
-      return "sensor_devinfo.gsensor";
-    case ::SensorType::kGyroscope:
-      return "sensor_devinfo.gyro";
-    case ::SensorType::kLight:
-      return "sensor_devinfo.als";
-    case ::SensorType::kProximity:
-      return "sensor_devinfo.ps";
-    default:
-      return nullptr;
-  }
+  return static_cast<int>(conf::number(v, key).value_or(0));
 }
 
 // The result line a calibration tool leaves, by type.
@@ -97,7 +71,7 @@ double numberOf(const Json::Value& item, const char* key) {
 std::vector<SensorInfo> loadSensorList(const std::string& path) {
   std::vector<SensorInfo> list;
   Json::Value root;
-  if (!parseJson(readWholeFile(path), root) || !root.isArray()) return list;
+  if (!readJsonFile(path, root) || !root.isArray()) return list;
   for (const Json::Value& s : root) {
     if (!s.isObject()) continue;
     SensorInfo info;
@@ -157,20 +131,20 @@ bool SensorsCalibrateService::calibrate(int32_t type, int32_t testType) {
     break;
   }
   if (name.empty()) return false;
-  const char* prefix = entryPrefix(type);
+  const char* prefix = registry_entry_prefix(type);
   if (prefix == nullptr) return true;  // nothing recorded for this sensor
 
   std::string entry = std::string(prefix) + "_" + name;
   if (type == static_cast<int32_t>(::SensorType::kLight) && testType == 0) entry += "_leak";
   Json::Value entryRoot;
-  if (!parseJson(readWholeFile(registryDir_ + entry), entryRoot)) return false;
-  const Json::Value& calPath = entryRoot[entry]["cal_path"]["data"];
-  if (!calPath.isString()) return false;
-  const std::string calName = calPath.asString();
+  if (!readJsonFile(registryDir_ + entry, entryRoot) || !entryRoot.isObject()) return false;
+  const Json::Value* member = conf::object(entryRoot, entry);
+  const Json::Value* calPath = member != nullptr ? conf::object(*member, "cal_path") : nullptr;
+  const std::string calName = calPath != nullptr ? conf::text(*calPath, "data").value_or("") : "";
   if (calName.empty() || calName.find('/') != std::string::npos) return false;
 
   Json::Value cal;
-  if (!parseJson(readWholeFile(registryDir_ + calName), cal) || !cal[calName].isObject())
+  if (!readJsonFile(registryDir_ + calName, cal) || !cal.isObject() || !cal[calName].isObject())
     return false;
   // A measurement: each value moves a little with each calibration.
   std::vector<double> values;

@@ -20,10 +20,11 @@
 #include <hidl/HidlSupport.h>
 #include <vendor/qti/hardware/sensorscalibrate/1.0/ISensorsCalibrate.h>
 
+#include "hal/sensorsRegistry.h"
+
 namespace sim_services {
 
 constexpr const char* kSensorListFile = "/vendor/etc/sensors/sim_sensor_list.json";
-constexpr const char* kSensorRegistryDir = "/mnt/vendor/persist/sensors/registry/registry/";
 // Where calibration leaves its result lines ("x: .., y: .., z: .." or one
 // number for the light sensor), by sensor type 1, 4 and 5.
 constexpr const char* kCalResultDir = "/data/vendor/sensors/cal_result/";

@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr const char* kRegistryDir = "/mnt/vendor/persist/sensors/registry/registry/";
 constexpr const char* kDefaultSuffix = "_default";
 constexpr const char* kLeakSuffix = "_leak";
 constexpr const char* kAccCalDir = "/mnt/vendor/persist-brelo/sensor/";
@@ -95,6 +94,11 @@ std::optional<double> realMember(const Json::Value& object, const char* key) {
 }
 
 }  // namespace
+
+const char* registry_entry_prefix(int type) {
+  const revLayout* layout = layoutOf(type);
+  return layout != nullptr ? layout->entryPrefix : nullptr;
+}
 
 bool __get_Sensor_rev_from_file(int type, std::string path, std::string name, Sensor_rev& rev) {
   Json::Value root;
@@ -174,7 +178,7 @@ bool Sensors::get_sensor_calibration_rev(int type, std::vector<int> params, Sens
     entry += kLeakSuffix;
   }
 
-  const std::string entryPath = kRegistryDir + entry;
+  const std::string entryPath = kSensorRegistryDir + entry;
   MMI_LOGI("rev_file:%s", entryPath.c_str());
   std::string calName;
   switch (calFileOfEntry(entryPath, entry, calName)) {
@@ -187,7 +191,7 @@ bool Sensors::get_sensor_calibration_rev(int type, std::vector<int> params, Sens
       break;
   }
 
-  const std::string calPath = kRegistryDir + calName;
+  const std::string calPath = kSensorRegistryDir + calName;
   if (!__get_Sensor_rev_from_file(type, calPath, calName, rev)) return true;
 
   const std::string defaultPath = calPath + kDefaultSuffix;
@@ -225,14 +229,14 @@ int32_t Sensors::read_als_calibration_coef() {
   std::string entry = std::string(layoutOf(light)->entryPrefix) + "_" + name;
   if (als_leak.exchange(false)) entry += kLeakSuffix;
   if (name.empty()) return -1;
-  const std::string entryPath = kRegistryDir + entry;
+  const std::string entryPath = kSensorRegistryDir + entry;
   MMI_LOGI("rev_file:%s", entry.c_str());
   MMI_LOGI("rev_file1:%s", entryPath.c_str());
   std::string calName;
   if (calFileOfEntry(entryPath, entry, calName) != entryRead::kOk) return -1;
   MMI_LOGI("cal_file:%s", calName.c_str());
   Sensor_rev rev;
-  if (!__get_Sensor_rev_from_file(light, kRegistryDir + calName, calName, rev)) return -1;
+  if (!__get_Sensor_rev_from_file(light, kSensorRegistryDir + calName, calName, rev)) return -1;
   return scale_to_int32(rev.x.data, 1000);
 }
 

@@ -9,6 +9,15 @@
 
 #include <json/json.h>
 
+// The sensors service's registry directory.
+constexpr const char* kSensorRegistryDir = "/mnt/vendor/persist/sensors/registry/registry/";
+
+// The entry file name's prefix of a sensor type ("sensor_devinfo.gsensor"
+// for the accelerometer); null for a type without calibration items. The
+// entry is the prefix, '_', the sensor's name up to its first space, and
+// "_leak" for the light sensor's leak variant.
+const char* registry_entry_prefix(int type);
+
 // One calibration item of a registry file.
 struct cal_data {
   int32_t ver = -1;

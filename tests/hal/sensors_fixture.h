@@ -19,7 +19,7 @@ namespace sensortest {
 
 constexpr const char* kBootModeNode = "/sys/class/BOOT/BOOT/boot/boot_mode";
 constexpr const char* kConfPath = "/vendor/etc/velqari/factoryInterfaceConfig.json";
-constexpr const char* kRegistry = "/mnt/vendor/persist/sensors/registry/registry/";
+constexpr const char* kRegistry = kSensorRegistryDir;
 
 // The phone's sensors: names with a model word and further words.
 inline std::vector<fakes::SensorInfo> phoneSensors() {
