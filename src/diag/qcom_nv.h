@@ -1,7 +1,8 @@
 #pragma once
 // Client of the radio NV service "qcrinvopt0": whole NV items, at most
 // QCOM_NV_ITEM_MAX data bytes each. The handle is looked up on first need
-// (up to 50 tries, 100 ms apart) and dropped when the service dies.
+// (up to 50 tries, 100 ms apart; callers that come during a lookup share
+// it) and dropped when the service dies.
 #include <hidl/HidlSupport.h>
 #include <utils/RefBase.h>
 #include <vendor/qti/hardware/radio/qcriNvOpt/1.0/IqcriNvOpt.h>

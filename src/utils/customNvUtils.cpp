@@ -21,10 +21,6 @@ namespace {
 
 std::mutex gRecordLock;
 
-void logNoService(const char* func) {
-  mmi_log_print(5, __LINE__, __FILE__, func, "getNvRamService error.");
-}
-
 }  // namespace
 
 customNvUtils oemUtils(0);
@@ -32,7 +28,12 @@ customNvUtils oemUtils(0);
 namespace {
 
 // Built after oemUtils, whose constructor leaves the service alone.
-serviceHandle<ICustomNv, nvramDeath> mNvRam;
+service_lookup nvRamLookup() {
+  service_lookup policy;
+  policy.missing = "getNvRamService error.";
+  return policy;
+}
+serviceHandle<ICustomNv, nvramDeath> mNvRam(nvRamLookup());
 
 template <typename R>
 using RecordCb = std::function<void(const R&)>;
@@ -41,32 +42,26 @@ using RecordCb = std::function<void(const R&)>;
 template <typename R>
 bool readRecord(const char* func, uint8_t type, Return<void> (ICustomNv::*op)(uint8_t, RecordCb<R>),
                 R& out) {
-  sp<ICustomNv> service = mNvRam.get();
-  if (service == nullptr) {
-    logNoService(func);
-    return false;
-  }
-  bool called = false;
-  R got;
-  Return<void> ret = (service.get()->*op)(type, [&](const R& record) {
-    called = true;
-    memcpy(&got, &record, sizeof(got));
+  return mNvRam.call(func, false, [&](const sp<ICustomNv>& service) {
+    bool called = false;
+    R got;
+    Return<void> ret = (service.get()->*op)(type, [&](const R& record) {
+      called = true;
+      memcpy(&got, &record, sizeof(got));
+    });
+    if (!ret.isOk() || !called) return false;
+    memcpy(&out, &got, sizeof(out));
+    return true;
   });
-  if (!ret.isOk() || !called) return false;
-  memcpy(&out, &got, sizeof(out));
-  return true;
 }
 
 template <typename R>
 bool writeRecord(const char* func, uint8_t type, Return<bool> (ICustomNv::*op)(uint8_t, const R&),
                  const R& in) {
-  sp<ICustomNv> service = mNvRam.get();
-  if (service == nullptr) {
-    logNoService(func);
-    return false;
-  }
-  Return<bool> ret = (service.get()->*op)(type, in);
-  return ret.isOk() && ret;
+  return mNvRam.call(func, false, [&](const sp<ICustomNv>& service) {
+    Return<bool> ret = (service.get()->*op)(type, in);
+    return ret.isOk() && static_cast<bool>(ret);
+  });
 }
 
 // One text field: its record's reader and writer and its slice.
@@ -263,32 +258,26 @@ bool customNvUtils::disableDiag(bool disable) {
 
 bool customNvUtils::get_customnv_data(int nv_type, int id, int offset, int size,
                                       std::vector<uint8_t>& out) {
-  sp<ICustomNv> service = mNvRam.get();
-  if (service == nullptr) {
-    logNoService(__func__);
-    return false;
-  }
-  bool called = false;
-  bool ok = false;
-  std::vector<uint8_t> got;
-  Return<void> ret =
-      service->get_customnv_data(nv_type, id, offset, size, [&](bool o, const hidl_vec<uint8_t>& v) {
-        called = true;
-        ok = o;
-        got = std::vector<uint8_t>(v);
-      });
-  if (!ret.isOk() || !called) return false;
-  out = std::move(got);
-  return ok;
+  return mNvRam.call(__func__, false, [&](const sp<ICustomNv>& service) {
+    bool called = false;
+    bool ok = false;
+    std::vector<uint8_t> got;
+    Return<void> ret = service->get_customnv_data(nv_type, id, offset, size,
+                                                  [&](bool o, const hidl_vec<uint8_t>& v) {
+                                                    called = true;
+                                                    ok = o;
+                                                    got = std::vector<uint8_t>(v);
+                                                  });
+    if (!ret.isOk() || !called) return false;
+    out = std::move(got);
+    return ok;
+  });
 }
 
 bool customNvUtils::set_customnv_data(int nv_type, int id, int offset,
                                       const std::vector<uint8_t>& data) {
-  sp<ICustomNv> service = mNvRam.get();
-  if (service == nullptr) {
-    logNoService(__func__);
-    return false;
-  }
-  Return<bool> ret = service->set_customnv_data(nv_type, id, offset, hidl_vec<uint8_t>(data));
-  return ret.isOk() && ret;
+  return mNvRam.call(__func__, false, [&](const sp<ICustomNv>& service) {
+    Return<bool> ret = service->set_customnv_data(nv_type, id, offset, hidl_vec<uint8_t>(data));
+    return ret.isOk() && static_cast<bool>(ret);
+  });
 }

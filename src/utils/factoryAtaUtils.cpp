@@ -28,15 +28,15 @@ factoryAtaUtils::~factoryAtaUtils() {}
 bool factoryAtaUtils::getFactoryAtaService() { return mFactoryAta.get() != nullptr; }
 
 bool factoryAtaUtils::metaCtr(std::string cmd, std::string& reply) {
-  sp<IFactoryAta> service = mFactoryAta.get();
-  if (service == nullptr) return false;
-  bool ok = false;
-  std::string answer;
-  Return<void> ret = service->metaCtr(hidl_string(cmd), [&](const hidl_string& text, bool o) {
-    ok = o;
-    if (o) answer = text;
+  return mFactoryAta.call(__func__, false, [&](const sp<IFactoryAta>& service) {
+    bool ok = false;
+    std::string answer;
+    Return<void> ret = service->metaCtr(hidl_string(cmd), [&](const hidl_string& text, bool o) {
+      ok = o;
+      if (o) answer = text;
+    });
+    if (!ret.isOk() || !ok) return false;
+    reply += answer;
+    return true;
   });
-  if (!ret.isOk() || !ok) return false;
-  reply += answer;
-  return true;
 }

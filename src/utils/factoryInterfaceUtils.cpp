@@ -8,7 +8,6 @@
 
 #include "utils/factoryInterfaceHandle.h"
 #include "utils/mmi_log.h"
-#include "utils/service_handle.h"
 
 using ::android::sp;
 using ::android::hardware::hidl_array;
@@ -19,110 +18,96 @@ using FI = ::interfaces::factoryInterface::V1_0::IFactoryInterface;
 namespace {
 
 // Built before interfaceUtils below, whose constructor uses it.
-serviceHandle<FI, factoryInterfaceDeath> mFactoryInterface;
+service_lookup factoryInterfaceLookup() {
+  service_lookup policy;
+  policy.missing = "factoryInterface is null";
+  return policy;
+}
+factoryInterfaceHandle mFactoryInterface(factoryInterfaceLookup());
 
 // Kinds B, I and E: the service's own result.
 template <typename R, typename... P, typename... A>
 R valueOf(const char* func, R fallback, Return<R> (FI::*op)(P...), A&&... args) {
-  sp<FI> service = mFactoryInterface.get();
-  if (service == nullptr) {
-    logFactoryInterfaceNull(func);
-    return fallback;
-  }
-  Return<R> ret = (service.get()->*op)(std::forward<A>(args)...);
-  return ret.isOk() ? static_cast<R>(ret) : fallback;
+  return mFactoryInterface.call(func, fallback, [&](const sp<FI>& service) {
+    Return<R> ret = (service.get()->*op)(std::forward<A>(args)...);
+    return ret.isOk() ? static_cast<R>(ret) : fallback;
+  });
 }
 
 // Kind S: the one text of the callback; "" when never called back.
 template <typename... P, typename... A>
 std::string textOf(const char* func, Return<void> (FI::*op)(P...), A&&... args) {
-  sp<FI> service = mFactoryInterface.get();
-  if (service == nullptr) {
-    logFactoryInterfaceNull(func);
-    return "";
-  }
-  std::string text;
-  Return<void> ret =
-      (service.get()->*op)(std::forward<A>(args)..., [&text](const hidl_string& v) { text = v; });
-  return ret.isOk() ? text : "";
+  return mFactoryInterface.call(func, std::string(), [&](const sp<FI>& service) {
+    std::string text;
+    Return<void> ret =
+        (service.get()->*op)(std::forward<A>(args)..., [&text](const hidl_string& v) { text = v; });
+    return ret.isOk() ? text : "";
+  });
 }
 
 // Kind D: `out` takes the text whatever ok says; the result is ok.
 bool textOkOf(const char* func, Return<void> (FI::*op)(FI::textOk_cb), std::string& out) {
-  sp<FI> service = mFactoryInterface.get();
-  if (service == nullptr) {
-    logFactoryInterfaceNull(func);
-    return false;
-  }
-  bool called = false;
-  bool ok = false;
-  std::string text;
-  Return<void> ret = (service.get()->*op)([&](const hidl_string& v, bool o) {
-    called = true;
-    ok = o;
-    text = v;
+  return mFactoryInterface.call(func, false, [&](const sp<FI>& service) {
+    bool called = false;
+    bool ok = false;
+    std::string text;
+    Return<void> ret = (service.get()->*op)([&](const hidl_string& v, bool o) {
+      called = true;
+      ok = o;
+      text = v;
+    });
+    if (!ret.isOk() || !called) return false;
+    out = std::move(text);
+    return ok;
   });
-  if (!ret.isOk() || !called) return false;
-  out = std::move(text);
-  return ok;
 }
 
 // Kind F: four texts; true once called back.
 bool cameraInfoOf(const char* func, Return<void> (FI::*op)(FI::cameraInfo_cb), std::string& info,
                   std::string& id, std::string& efuseId, std::string& sensorId) {
-  sp<FI> service = mFactoryInterface.get();
-  if (service == nullptr) {
-    logFactoryInterfaceNull(func);
-    return false;
-  }
-  bool called = false;
-  std::string got[4];
-  Return<void> ret = (service.get()->*op)([&](const hidl_string& a, const hidl_string& b,
-                                              const hidl_string& c, const hidl_string& d) {
-    called = true;
-    got[0] = a;
-    got[1] = b;
-    got[2] = c;
-    got[3] = d;
+  return mFactoryInterface.call(func, false, [&](const sp<FI>& service) {
+    bool called = false;
+    std::string got[4];
+    Return<void> ret = (service.get()->*op)([&](const hidl_string& a, const hidl_string& b,
+                                                const hidl_string& c, const hidl_string& d) {
+      called = true;
+      got[0] = a;
+      got[1] = b;
+      got[2] = c;
+      got[3] = d;
+    });
+    if (!ret.isOk() || !called) return false;
+    info = std::move(got[0]);
+    id = std::move(got[1]);
+    efuseId = std::move(got[2]);
+    sensorId = std::move(got[3]);
+    return true;
   });
-  if (!ret.isOk() || !called) return false;
-  info = std::move(got[0]);
-  id = std::move(got[1]);
-  efuseId = std::move(got[2]);
-  sensorId = std::move(got[3]);
-  return true;
 }
 
 // Kind G: the four texts are appended to `out`; the result is ok.
 bool textArrayOf(const char* func, Return<void> (FI::*op)(FI::textArrayOk_cb),
                  std::vector<std::string>& out) {
-  sp<FI> service = mFactoryInterface.get();
-  if (service == nullptr) {
-    logFactoryInterfaceNull(func);
-    return false;
-  }
-  bool called = false;
-  bool ok = false;
-  std::vector<std::string> got;
-  Return<void> ret = (service.get()->*op)([&](const hidl_array<hidl_string, 4>& v, bool o) {
-    called = true;
-    ok = o;
-    for (size_t i = 0; i < v.size(); ++i) got.push_back(v[i]);
+  return mFactoryInterface.call(func, false, [&](const sp<FI>& service) {
+    bool called = false;
+    bool ok = false;
+    std::vector<std::string> got;
+    Return<void> ret = (service.get()->*op)([&](const hidl_array<hidl_string, 4>& v, bool o) {
+      called = true;
+      ok = o;
+      for (size_t i = 0; i < v.size(); ++i) got.push_back(v[i]);
+    });
+    if (!ret.isOk() || !called) return false;
+    out.insert(out.end(), got.begin(), got.end());
+    return ok;
   });
-  if (!ret.isOk() || !called) return false;
-  out.insert(out.end(), got.begin(), got.end());
-  return ok;
 }
 
 }  // namespace
 
 factoryInterfaceUtils interfaceUtils;
 
-sp<FI> factoryInterfaceService() { return mFactoryInterface.get(); }
-
-void logFactoryInterfaceNull(const char* func) {
-  mmi_log_print(5, __LINE__, __FILE__, func, "factoryInterface is null");
-}
+factoryInterfaceHandle& factoryInterfaceService() { return mFactoryInterface; }
 
 void factoryInterfaceDeath::serviceDied(uint64_t, const android::wp<android::hidl::base::V1_0::IBase>&) {
   MMI_LOGE("IFactoryInterface hal died, set mFactoryInterface to null");

@@ -10,7 +10,12 @@ constexpr const char* kMmiLogTag = "factoryInterface_common";
 void mmi_log_print(int level, unsigned long line, const char* file, const char* func,
                    const char* fmt, ...) __attribute__((format(printf, 5, 6)));
 
-#define MMI_LOGD(fmt, ...) mmi_log_print(2, __LINE__, __FILE__, __FUNCTION__, fmt, ##__VA_ARGS__)
-#define MMI_LOGI(fmt, ...) mmi_log_print(3, __LINE__, __FILE__, __FUNCTION__, fmt, ##__VA_ARGS__)
-#define MMI_LOGW(fmt, ...) mmi_log_print(4, __LINE__, __FILE__, __FUNCTION__, fmt, ##__VA_ARGS__)
-#define MMI_LOGE(fmt, ...) mmi_log_print(5, __LINE__, __FILE__, __FUNCTION__, fmt, ##__VA_ARGS__)
+// A line under the name of the operation a helper works for, so that the
+// log names the operation and not the helper.
+#define MMI_LOG_AS(level, func, fmt, ...) \
+  mmi_log_print(level, __LINE__, __FILE__, func, fmt, ##__VA_ARGS__)
+
+#define MMI_LOGD(fmt, ...) MMI_LOG_AS(2, __FUNCTION__, fmt, ##__VA_ARGS__)
+#define MMI_LOGI(fmt, ...) MMI_LOG_AS(3, __FUNCTION__, fmt, ##__VA_ARGS__)
+#define MMI_LOGW(fmt, ...) MMI_LOG_AS(4, __FUNCTION__, fmt, ##__VA_ARGS__)
+#define MMI_LOGE(fmt, ...) MMI_LOG_AS(5, __FUNCTION__, fmt, ##__VA_ARGS__)

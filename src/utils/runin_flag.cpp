@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "utils/factoryInterfaceHandle.h"
-#include "utils/factoryInterfaceUtils.h"
 #include "utils/mmi_log.h"
 
 using ::android::sp;
@@ -40,36 +39,30 @@ bool inRange(int offset, const std::vector<uint8_t>& flags, int minSize) {
 }  // namespace
 
 int factoryInterfaceUtils::getOffsetRuninFalg(int offset) {
-  sp<FI> service = factoryInterfaceService();
-  if (service == nullptr) {
-    logFactoryInterfaceNull(__func__);
-    return -1;
-  }
-  std::vector<uint8_t> flags;
-  if (!readRunin(service, flags)) return -1;
-  if (!inRange(offset, flags, mRuninFlagSize)) {
-    MMI_LOGE("getOffsetRuninFalg offset error.");
-    return -1;
-  }
-  return flags[offset];
+  return factoryInterfaceService().call(__func__, -1, [&](const sp<FI>& service) {
+    std::vector<uint8_t> flags;
+    if (!readRunin(service, flags)) return -1;
+    if (!inRange(offset, flags, mRuninFlagSize)) {
+      MMI_LOG_AS(5, "getOffsetRuninFalg", "getOffsetRuninFalg offset error.");
+      return -1;
+    }
+    return static_cast<int>(flags[offset]);
+  });
 }
 
 bool factoryInterfaceUtils::setOffsetRuninFlag(int offset, int value) {
-  sp<FI> service = factoryInterfaceService();
-  if (service == nullptr) {
-    logFactoryInterfaceNull(__func__);
-    return false;
-  }
-  std::lock_guard<std::mutex> guard(gRuninLock);
-  std::vector<uint8_t> flags;
-  if (!readRunin(service, flags)) return false;
-  if (!inRange(offset, flags, mRuninFlagSize)) {
-    MMI_LOGE("setOffsetRuninFlag offset error.");
-    return false;
-  }
-  flags[offset] = static_cast<uint8_t>(value & 0xff);
-  Return<bool> written = service->writeRuninFlag(hidl_vec<uint8_t>(flags));
-  return written.isOk() && written;
+  return factoryInterfaceService().call(__func__, false, [&](const sp<FI>& service) {
+    std::lock_guard<std::mutex> guard(gRuninLock);
+    std::vector<uint8_t> flags;
+    if (!readRunin(service, flags)) return false;
+    if (!inRange(offset, flags, mRuninFlagSize)) {
+      MMI_LOG_AS(5, "setOffsetRuninFlag", "setOffsetRuninFlag offset error.");
+      return false;
+    }
+    flags[offset] = static_cast<uint8_t>(value & 0xff);
+    Return<bool> written = service->writeRuninFlag(hidl_vec<uint8_t>(flags));
+    return written.isOk() && static_cast<bool>(written);
+  });
 }
 
 int factoryInterfaceUtils::getRuninTestResult() { return getOffsetRuninFalg(mRuninResultOffset); }

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include <chrono>
+#include <thread>
 #include <vector>
 
 #include "control/hidl_control.h"
@@ -139,6 +140,59 @@ TEST_F(QcomNvTest, MissingServiceGivesUpAfterFiftyLookups) {
   }
   EXPECT_EQ(waits, 50);
   EXPECT_TRUE(sim_log::containsPart("mQcriNvOpt is null."));
+}
+
+TEST_F(QcomNvTest, RefusedDeathLinkServesTheCallButTheHandleIsNotKept) {
+  auto service = fake::installQcriNvOpt();
+  service->setItem(7, {5, 6});
+  sim_hidl::refuseNextLinks(service);  // as if it died between the lookup and the link
+  const int before = lookups();
+
+  unsigned char buf[QCOM_NV_ITEM_MAX] = {0};
+  EXPECT_EQ(qcomNv.qcom_nv_read(7, buf), 2);
+  EXPECT_EQ(buf[1], 6);
+  EXPECT_EQ(lookups(), before + 1);
+  EXPECT_EQ(sim_hidl::linkCount(service), 0u);
+
+  // Not watched, so not kept: the next call looks it up and links it.
+  unsigned char data[1] = {9};
+  EXPECT_TRUE(qcomNv.qcom_nv_write(7, data, 1));
+  EXPECT_EQ(lookups(), before + 2);
+  EXPECT_EQ(sim_hidl::linkCount(service), 1u);
+  EXPECT_EQ(qcomNv.qcom_nv_read(7, buf), 1);
+  EXPECT_EQ(lookups(), before + 2);
+}
+
+// Slow: one whole lookup budget. Callers that come while a lookup runs take
+// its result, so none waits for more than one lookup and the service is
+// asked for only once per try.
+TEST_F(QcomNvTest, CallersDuringALookupShareIt) {
+  constexpr int kCallers = 4;
+  const int before = lookups();
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<std::chrono::steady_clock::duration> took(kCallers);
+  std::vector<int> counts(kCallers, -1);
+  std::vector<std::thread> callers;
+  for (int i = 0; i < kCallers; ++i) {
+    callers.emplace_back([&, i] {
+      unsigned char buf[QCOM_NV_ITEM_MAX] = {0};
+      counts[i] = qcomNv.qcom_nv_read(1, buf);
+      took[i] = std::chrono::steady_clock::now() - start;
+    });
+  }
+  for (std::thread& t : callers) t.join();
+
+  EXPECT_EQ(lookups(), before + 50);
+  for (int i = 0; i < kCallers; ++i) {
+    EXPECT_EQ(counts[i], 0) << i;
+    // One lookup is about 5 s; a second one would end past 9.8 s.
+    EXPECT_LT(took[i], std::chrono::milliseconds(8000)) << i;
+  }
+  int nulls = 0;
+  for (const auto& e : sim_log::entries()) {
+    if (e.text.find("mQcriNvOpt is null.") != std::string::npos) ++nulls;
+  }
+  EXPECT_EQ(nulls, kCallers);
 }
 
 }  // namespace
