@@ -17,7 +17,7 @@
 //
 // A client that keeps what it learns from each bound service (the lights'
 // supported types) names it as `Info`: it is read under the handle lock and
-// filled by the lookup that bound the service.
+// filled by the lookup that bound the service, which is the only writer.
 #include <time.h>
 
 #include <cerrno>
@@ -65,8 +65,9 @@ class serviceHandle {
   }
 
   // get(); a service found by this call's lookup is first handed to
-  // `learn(service, info)`, under the handle lock, so the handle and what
-  // was learned from it change together. A caller that shares another's
+  // `learn(service, info)` with a copy of what is kept, outside both locks
+  // (it calls the service), and the handle and what was learned are then
+  // stored together under the handle lock. A caller that shares another's
   // lookup takes what that lookup learned.
   template <typename Learn>
   android::sp<I> get(Learn&& learn) {
@@ -91,9 +92,11 @@ class serviceHandle {
         android::hardware::Return<bool> linked = found->linkToDeath(mDeath, 0);
         watched = linked.isOk() && static_cast<bool>(linked);
       }
+      Info learned = info();
+      learn(found, learned);
       std::lock_guard<std::mutex> hold(mLock);
       if (watched) mService = found;
-      learn(found, mInfo);
+      mInfo = std::move(learned);
     }
 
     lookupHold.lock();
