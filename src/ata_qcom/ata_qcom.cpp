@@ -14,13 +14,9 @@ ataFactoryComm* qcom_ata_Ctr = nullptr;
 namespace {
 
 // One row per command code: first code, last code, handler.
-#define DIAG_HANDLER_BUILT(name) name
-#define DIAG_HANDLER_NOT_BUILT(name) diag_not_built
-#define DIAG_ROW(code, name, state) {code, code, DIAG_HANDLER_##state(name)},
+#define DIAG_ROW(code, name) {code, code, name},
 const diagpkt_table_row kFirstRows[] = {DIAG_FIRST_COMMANDS(DIAG_ROW)};
 #undef DIAG_ROW
-#undef DIAG_HANDLER_NOT_BUILT
-#undef DIAG_HANDLER_BUILT
 
 const diagpkt_table_row kSecondRows[] = {
     {251, 251, qen_diag_fac},
@@ -39,10 +35,6 @@ const diagpkt_table kSecondTable = {
 constexpr unsigned kInitRetrySeconds = 2;
 
 }  // namespace
-
-void* diag_not_built(void* req_pkt, uint16_t pkt_len) {
-  return diagpkt_err_rsp(DIAG_CMD_BAD_PARAMETER, req_pkt, pkt_len);
-}
 
 int initDiag(ataFactoryComm* ctr) {
   // Recorded first: a handler may run as soon as its table is registered.

@@ -16,12 +16,16 @@ ata_msg_t route(const char* sub, std::string text, int32_t cmd = 0, uint8_t spec
   msg.msg = std::move(text);
   msg.cmd = cmd;
   msg.special = special;
-  ataFactoryComm* hub = qcom_ata_Ctr;
-  if (hub != nullptr) hub->ata_callback(&msg);
+  diag_route(&msg);
   return msg;
 }
 
 }  // namespace
+
+void diag_route(ata_msg_t* msg) {
+  ataFactoryComm* hub = qcom_ata_Ctr;
+  if (hub != nullptr) hub->ata_callback(msg);
+}
 
 int send_power_cmd(const char* words) {
   route("ctrl", textOf(words));

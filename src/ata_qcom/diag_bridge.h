@@ -8,6 +8,10 @@
 
 #include "ata/ata_msg.h"
 
+// Hands a message the caller built to the router; the answer is left in it.
+// For messages the bridges below do not build (attached data, other kinds).
+void diag_route(ata_msg_t* msg);
+
 // ctrl power words ("power,sleep", "power,poweroff", ...); 1 always: the
 // callers report success once the words were handed over.
 int send_power_cmd(const char* words);

@@ -5,20 +5,15 @@
 // no reply.
 #include <cstdint>
 
-// The commands of initDiag's first table: DIAG_CMD(code, handler, state). A
-// NOT_BUILT row is registered with diag_not_built, which answers error
-// reply 20; a BUILT row with its own handler.
-#define DIAG_FIRST_COMMANDS(DIAG_CMD)                                  \
-  DIAG_CMD(52, ftm_ap_dispatch, NOT_BUILT)  /* FTM application-processor commands */ \
-  DIAG_CMD(54, get_usb_serialno, NOT_BUILT) /* serial-number and station commands */
+// The commands of initDiag's first table: DIAG_CMD(code, handler).
+#define DIAG_FIRST_COMMANDS(DIAG_CMD)                                    \
+  DIAG_CMD(52, ftm_ap_dispatch)  /* FTM application-processor commands */ \
+  DIAG_CMD(54, get_usb_serialno) /* serial-number and station commands */
 
-#define DIAG_DECLARE(code, name, state) void* name(void* req_pkt, uint16_t pkt_len);
+#define DIAG_DECLARE(code, name) void* name(void* req_pkt, uint16_t pkt_len);
 DIAG_FIRST_COMMANDS(DIAG_DECLARE)
 #undef DIAG_DECLARE
 
 void* qen_diag_fac(void* req_pkt, uint16_t pkt_len);           // 251: two-level factory commands
 void* qen_diag_to_atcmd_func(void* req_pkt, uint16_t pkt_len); // 252: AT text bridge
 void* qen_diag_opt_custom_nv(void* req_pkt, uint16_t pkt_len); // 253: custom-NV access
-
-// Error reply 20 for every request, never a silent success.
-void* diag_not_built(void* req_pkt, uint16_t pkt_len);

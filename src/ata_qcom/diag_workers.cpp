@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "ata_qcom/diag_bridge.h"
+#include "ata_qcom/diag_carrier.h"
 #include "utils/detached_thread.h"
 #include "utils/file_utils.h"
 #include "utils/mmi_log.h"
@@ -59,28 +60,15 @@ void* system_reboot_fun(void*) {
   return nullptr;
 }
 
-namespace {
-
-int switchFactory(char* word) {
-  if (!switchFactory_write(word)) return 0;
+int switch_factory_command() {
+  std::lock_guard<std::recursive_mutex> guard(cmd_data_lock);
+  if (!switchFactory_write(cmd_data)) return 0;
   if (!recovery_command_write()) return 0;
   return system("reboot recovery");
 }
 
-}  // namespace
-
-int switch_factory_command() {
-  char word[sizeof(cmd_data)];
-  snprintf(word, sizeof(word), "%.*s", static_cast<int>(sizeof(cmd_data) - 1), cmd_data);
-  return switchFactory(word);
-}
-
-void* switch_factory_fun(void* arg) {
-  char word[sizeof(cmd_data)];
-  const char* from = arg != nullptr ? static_cast<const char*>(arg) : cmd_data;
-  snprintf(word, sizeof(word), "%.*s", static_cast<int>(sizeof(word) - 1), from);
-  free(arg);
-  switchFactory(word);
+void* switch_factory_fun(void*) {
+  switch_factory_command();
   return nullptr;
 }
 

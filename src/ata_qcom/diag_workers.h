@@ -21,12 +21,10 @@ inline void* led_tip_delay(uint8_t seconds) {
 void* system_idle_fun(void*);
 // A 500 microsecond pause, then a direct restart of the system.
 void* system_reboot_fun(void*);
-// The carrier switch: switchFactory_write, recovery_command_write,
-// system("reboot recovery"), stopping at the first step that fails. `word`
-// is the thread's own copy of the carrier word (from strdup; the thread
-// frees it), so a later request cannot change it under the thread; NULL
-// takes a copy of cmd_data at once.
-void* switch_factory_fun(void* word);
+// The carrier switch: switchFactory_write(cmd_data), recovery_command_write,
+// system("reboot recovery"), stopping at the first step that fails. Holds
+// cmd_data_lock across the three steps; the argument is not read.
+void* switch_factory_fun(void*);
 
 // The carrier switch in the caller's thread: the failing step's 0, or the
 // result of system().
@@ -40,10 +38,3 @@ void fastboot_reboot(void*);
 // thread `seconds` seconds from now. 0, or -1 when the timer cannot be
 // created or armed. The timer is never deleted.
 int qendiag_timer_def(int seconds, void (*fn)(void*));
-
-// Kept by the station commands: the carrier word of the last accepted switch
-// request (NUL-terminated), the carrier-configure file writer and the recovery command
-// writer, each true when its file was written.
-extern char cmd_data[101];
-bool switchFactory_write(char* word);
-bool recovery_command_write();

@@ -10,6 +10,7 @@
 #include "utils/mmi_log.h"
 
 std::unordered_map<std::string, std::string> fac_value_map;
+std::mutex fac_value_lock;
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -137,5 +138,7 @@ uint8_t* qendiag_fac_rsp_begin(const char* func, void* req_pkt, uint16_t pkt_len
 void* qendiag_fac_rsp_end(const char* func, uint8_t* rsp, unsigned flags);
 
 // Process-wide map from text to text; nothing in the library stores into it
-// (the station commands' value lookup reads it).
+// (the station commands' value lookup reads it, on several threads, under
+// fac_value_lock).
 extern std::unordered_map<std::string, std::string> fac_value_map;
+extern std::mutex fac_value_lock;

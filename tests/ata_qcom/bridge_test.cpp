@@ -17,6 +17,7 @@
 #include "ata/ata_base.h"
 #include "ata_qcom/ata_qcom.h"
 #include "ata_qcom/diag_bridge.h"
+#include "ata_qcom/diag_carrier.h"
 #include "ata_qcom/diag_workers.h"
 #include "diag_packets.h"
 #include "support/sim_root.h"
@@ -27,20 +28,31 @@ using diag_test::logged;
 // library's, so that the carrier switch's steps can be watched.
 namespace station {
 std::mutex lock;
+std::condition_variable changed;
 std::vector<std::string> steps;
 bool writeOk = true;
 bool recoveryOk = true;
+// While set, the action file write waits: the switch is held mid-way.
+bool holdWrite = false;
+
+bool waitForSteps(size_t count) {
+  std::unique_lock<std::mutex> guard(lock);
+  return changed.wait_for(guard, std::chrono::seconds(5), [&] { return steps.size() >= count; });
+}
 }  // namespace station
 
 bool switchFactory_write(char* word) {
-  std::lock_guard<std::mutex> guard(station::lock);
+  std::unique_lock<std::mutex> guard(station::lock);
   station::steps.push_back(std::string("write ") + word);
+  station::changed.notify_all();
+  station::changed.wait(guard, [] { return !station::holdWrite; });
   return station::writeOk;
 }
 
 bool recovery_command_write() {
   std::lock_guard<std::mutex> guard(station::lock);
   station::steps.push_back(std::string("recovery ") + cmd_data);
+  station::changed.notify_all();
   return station::recoveryOk;
 }
 
@@ -261,6 +273,7 @@ TEST(DiagWorkers, CarrierSwitchStopsAtTheFirstFailingStep) {
     station::steps.clear();
     station::writeOk = c.writeOk;
     station::recoveryOk = c.recoveryOk;
+    station::holdWrite = false;
     sim_root::clearCommandLog();
     snprintf(cmd_data, sizeof(cmd_data), "CMCC");
     switch_factory_fun(nullptr);
@@ -274,15 +287,58 @@ TEST(DiagWorkers, CarrierSwitchStopsAtTheFirstFailingStep) {
   EXPECT_EQ(0, switch_factory_command());  // the result of system()
 }
 
-TEST(DiagWorkers, CarrierSwitchThreadKeepsItsOwnWord) {
-  station::steps.clear();
-  station::writeOk = false;
-  snprintf(cmd_data, sizeof(cmd_data), "CMCC");
-  char* word = strdup(cmd_data);
-  // The next request overwrites the shared word before the thread reads.
-  snprintf(cmd_data, sizeof(cmd_data), "CTCC");
-  switch_factory_fun(word);
-  EXPECT_EQ(std::vector<std::string>{"write CMCC"}, station::steps);
+// Station command 58 with a carrier word.
+diag_test::Packet switchRequest(const std::string& word) {
+  diag_test::Packet p = diag_test::header(54);
+  diag_test::putU16(p, 4, 58);
+  diag_test::putU16(p, 6, static_cast<uint16_t>(word.size()));
+  diag_test::putU16(p, 8, 0);
+  p.insert(p.end(), word.begin(), word.end());
+  return p;
+}
+
+TEST(DiagWorkers, SecondSwitchRequestWaitsForTheRunningSwitch) {
+  ataFactoryComm::instantiate();
+  sim_root::clearCommandLog();
+  {
+    std::lock_guard<std::mutex> guard(station::lock);
+    station::steps.clear();
+    station::writeOk = true;
+    station::recoveryOk = true;
+    station::holdWrite = true;
+  }
+  // The first switch starts and is held after its action file write.
+  sim_diag::Result first = sim_diag::request(switchRequest("india"));
+  ASSERT_EQ(sim_diag::Outcome::kReply, first.outcome);
+  ASSERT_TRUE(station::waitForSteps(1));
+
+  std::atomic<bool> secondAnswered{false};
+  sim_diag::Result second;
+  std::thread station2([&] {
+    second = sim_diag::request(switchRequest("egypt"), 10000);
+    secondAnswered = true;
+  });
+  // The second request cannot change the word while the switch uses it.
+  usleep(300000);
+  EXPECT_FALSE(secondAnswered.load());
+  {
+    std::lock_guard<std::mutex> guard(station::lock);
+    station::holdWrite = false;
+  }
+  station::changed.notify_all();
+  station2.join();
+  ASSERT_EQ(sim_diag::Outcome::kReply, second.outcome);
+  ASSERT_TRUE(station::waitForSteps(4));
+  {
+    std::lock_guard<std::mutex> guard(station::lock);
+    EXPECT_EQ((std::vector<std::string>{"write india", "recovery india", "write egypt",
+                                        "recovery egypt"}),
+              station::steps);
+  }
+  for (int i = 0; i < 100 && sim_root::commandLog() != "reboot recovery\nreboot recovery\n"; ++i) {
+    usleep(20000);
+  }
+  EXPECT_EQ("reboot recovery\nreboot recovery\n", sim_root::commandLog());
 }
 
 }  // namespace

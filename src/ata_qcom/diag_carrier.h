@@ -1,0 +1,29 @@
+#pragma once
+// The carrier switch of station command 58: the carrier word, the
+// carrier-configure action file, the recovery command that installs the
+// carrier's update package, and the current carrier of the spec file.
+#include <mutex>
+
+// The carrier word of the last accepted switch request, NUL-terminated.
+extern char cmd_data[101];
+// Held by command 58 while it writes cmd_data and by a switch across its
+// three steps, so the action file and the recovery package come from the
+// same word. Recursive: recovery_command_write takes it too when the switch
+// calls it.
+extern std::recursive_mutex cmd_data_lock;
+
+// A word a switch can use: not empty, no CR or LF (each would end the
+// action file's line).
+bool carrier_word_ok(const char* word);
+
+// Writes "strNewSpec=<word>" to the carrier-configure action file; true when
+// it was written.
+bool switchFactory_write(char* word);
+// Writes the recovery command that installs the package of cmd_data's
+// carrier; true when the command file was opened and written.
+bool recovery_command_write();
+// The value of the spec file's "strSpec1..." line into `out` (at least 100
+// bytes); true when the spec file could be opened, found or not.
+bool getCurrentFactory(char* out);
+// "/cache/recovery/last_switch.flag" exists.
+bool getSwichFacotryFlag();
