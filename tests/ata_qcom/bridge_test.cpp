@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -20,6 +21,7 @@
 #include "ata_qcom/diag_carrier.h"
 #include "ata_qcom/diag_workers.h"
 #include "diag_packets.h"
+#include "recording_table.h"
 #include "support/sim_root.h"
 
 using diag_test::logged;
@@ -59,69 +61,21 @@ bool recovery_command_write() {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// A command table that keeps a copy of every message it is offered and
-// answers it as scripted.
-class RecordingTable : public ata_base {
- public:
-  bool dealCmds(ata_msg_t* msg) override {
-    std::lock_guard<std::mutex> guard(lock);
-    seen.push_back(*msg);
-    when.push_back(Clock::now());
-    msg->result = answerResult;
-    msg->msg = answerMsg;
-    changed.notify_all();
-    return true;
-  }
-
-  // Waits until `count` messages were offered.
-  bool waitFor(size_t count, std::chrono::milliseconds limit) {
-    std::unique_lock<std::mutex> guard(lock);
-    return changed.wait_for(guard, limit, [&] { return seen.size() >= count; });
-  }
-
-  std::mutex lock;
-  std::condition_variable changed;
-  std::vector<ata_msg_t> seen;
-  std::vector<Clock::time_point> when;
-  int32_t answerResult = 0;
-  std::string answerMsg = "answered";
-};
+using diag_test::RecordingTable;
 
 class Bridges : public ::testing::Test {
  protected:
   void SetUp() override {
     hub = ataFactoryComm::instantiate();
     ASSERT_EQ(hub, qcom_ata_Ctr);
-    // The table filed under each kind, and the customer table that takes
-    // plain AT texts.
-    for (const char* sub : {"ctrl", "query", "runcase"}) {
-      saved[sub] = hub->bottomCmds.count(sub) ? hub->bottomCmds[sub] : nullptr;
-      hub->bottomCmds[sub] = &table;
-    }
-    savedCustomer = hub->customerCmds.count(1) ? hub->customerCmds[1] : nullptr;
-    hub->customerCmds[1] = &table;
+    routed.reset(new diag_test::RoutedTables(hub, &table));
     sim_log::clear();
   }
-  void TearDown() override {
-    for (auto& entry : saved) {
-      if (entry.second != nullptr) {
-        hub->bottomCmds[entry.first] = entry.second;
-      } else {
-        hub->bottomCmds.erase(entry.first);
-      }
-    }
-    if (savedCustomer != nullptr) {
-      hub->customerCmds[1] = savedCustomer;
-    } else {
-      hub->customerCmds.erase(1);
-    }
-  }
+  void TearDown() override { routed.reset(); }
 
   ataFactoryComm* hub = nullptr;
   RecordingTable table;
-  std::map<std::string, ata_base*> saved;
-  ata_base* savedCustomer = nullptr;
+  std::unique_ptr<diag_test::RoutedTables> routed;
 };
 
 TEST_F(Bridges, EachBridgeBuildsItsMessage) {
@@ -287,15 +241,7 @@ TEST(DiagWorkers, CarrierSwitchStopsAtTheFirstFailingStep) {
   EXPECT_EQ(0, switch_factory_command());  // the result of system()
 }
 
-// Station command 58 with a carrier word.
-diag_test::Packet switchRequest(const std::string& word) {
-  diag_test::Packet p = diag_test::header(54);
-  diag_test::putU16(p, 4, 58);
-  diag_test::putU16(p, 6, static_cast<uint16_t>(word.size()));
-  diag_test::putU16(p, 8, 0);
-  p.insert(p.end(), word.begin(), word.end());
-  return p;
-}
+using diag_test::switchRequest;
 
 TEST(DiagWorkers, SecondSwitchRequestWaitsForTheRunningSwitch) {
   ataFactoryComm::instantiate();

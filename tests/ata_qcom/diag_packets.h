@@ -47,6 +47,61 @@ inline Packet facRequest(uint16_t group, uint32_t sub, uint8_t type = 0,
   return p;
 }
 
+inline uint32_t u32At(const Packet& p, size_t at) {
+  return p.size() < at + 4 ? 0 : static_cast<uint32_t>(u16At(p, at) | (u16At(p, at + 2) << 16));
+}
+
+// An FTM request (command 52): header, the ID, 4 unread bytes, the data.
+inline Packet ftmRequest(uint16_t id, const Packet& data = {}) {
+  Packet p = header(52);
+  putU16(p, 4, id);
+  p.resize(10, 0xEE);
+  p.insert(p.end(), data.begin(), data.end());
+  return p;
+}
+
+// A station request (command 54), with the carrier word fields of command
+// 58 when `word` is given.
+inline Packet stationRequest(uint16_t cmd) {
+  Packet p = header(54);
+  putU16(p, 4, cmd);
+  return p;
+}
+inline Packet switchRequest(const std::string& word, uint16_t declared) {
+  Packet p = stationRequest(58);
+  putU16(p, 6, declared);
+  putU16(p, 8, 0);
+  p.insert(p.end(), word.begin(), word.end());
+  return p;
+}
+inline Packet switchRequest(const std::string& word) {
+  return switchRequest(word, static_cast<uint16_t>(word.size()));
+}
+
+// A station reply: header, the command, the value's length, 0, the status
+// (1 for an empty value), the value and a NUL.
+inline Packet stationReply(uint16_t cmd, const std::string& value) {
+  Packet p = header(54);
+  putU16(p, 4, cmd);
+  putU16(p, 6, static_cast<uint16_t>(value.size()));
+  putU16(p, 8, 0);
+  putU16(p, 10, value.empty() ? 1 : 0);
+  p.insert(p.end(), value.begin(), value.end());
+  p.push_back(0);
+  return p;
+}
+
+// An FTM reply of `length` bytes with `status` and the data from offset 12.
+inline Packet ftmReply(uint16_t id, uint16_t status, const Packet& data = {}, size_t length = 12) {
+  Packet p = header(52);
+  putU16(p, 4, id);
+  putU32(p, 6, 0);
+  putU16(p, 10, status);
+  p.insert(p.end(), data.begin(), data.end());
+  p.resize(length < p.size() ? p.size() : length, 0);
+  return p;
+}
+
 // The error reply of a request: the code, then the request's bytes.
 inline Packet errorReply(uint8_t code, const Packet& req) {
   Packet p(req.size() + 1);
