@@ -1,15 +1,29 @@
-// A factory command as a station sends it to factory-sim's diag socket: one
-// request packet in, the dispatcher's refusal with its error number out.
+// Diag requests as a station sends them to factory-sim's diag socket: one
+// request packet in, one reply packet (or none) out.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
 
 #include "diag_packets.h"
 #include "station/factory_sim_process.h"
+#include "support/sim_root.h"
 
 namespace {
 
 using diag_test::errorReply;
 using diag_test::facRequest;
+using diag_test::ftmReply;
+using diag_test::ftmRequest;
 using diag_test::Packet;
+using diag_test::putU16;
+using diag_test::putU32;
+using diag_test::stationReply;
+using diag_test::stationRequest;
+using diag_test::switchRequest;
+using diag_test::u16At;
 using diag_test::withError;
 
 TEST(FactorySimDiag, RefusedGroupComesBackWithItsNumber) {
@@ -17,6 +31,114 @@ TEST(FactorySimDiag, RefusedGroupComesBackWithItsNumber) {
   ASSERT_TRUE(sim.ready());
   const Packet req = facRequest(5, 0);
   EXPECT_EQ(errorReply(19, withError(req, 11)), sim.diag(req));
+}
+
+Packet bytes(const std::string& s) { return Packet(s.begin(), s.end()); }
+
+TEST(FactorySimDiag, EveryFtmCommandAnswers) {
+  sim_phone::factory_sim sim;  // the demo application answers with success
+  ASSERT_TRUE(sim.ready());
+  Packet write = bytes(std::string("hello.txt\0\0", 11));
+  putU16(write, write.size(), 5);
+  write.insert(write.end(), {'h', 'e', 'l', 'l', 'o'});
+  Packet read;
+  putU32(read, 0, 1);
+  putU16(read, 4, 100);
+  const std::string name("hello.txt\0", 10);
+  read.insert(read.end(), name.begin(), name.end());
+  Packet readData;
+  putU32(readData, 0, 5);
+  putU32(readData, 4, 1);
+  putU16(readData, 8, 4);
+  readData.insert(readData.end(), {'e', 'l', 'l', 'o'});
+  Packet exitData;
+  putU32(exitData, 0, 0);
+  exitData.insert(exitData.end(), {'K', 0});
+  const struct Case {
+    Packet req;
+    Packet reply;
+  } cases[] = {
+      {ftmRequest(0), ftmReply(0, 1, {}, 17)},  // a client is registered
+      {ftmRequest(1, bytes(std::string("seq\0", 4))), ftmReply(1, 0, {}, 14)},
+      {ftmRequest(2), ftmReply(2, 0)},
+      {ftmRequest(3, bytes(std::string("KEY_TEST\0", 9))), ftmReply(3, 0)},
+      {ftmRequest(4), ftmReply(4, 0)},
+      {ftmRequest(6, write), ftmReply(6, 0)},
+      {ftmRequest(5, read), ftmReply(5, 0, readData, 1046)},
+      {ftmRequest(8), ftmReply(8, 0)},
+      {ftmRequest(9), ftmReply(9, 0)},
+      {ftmRequest(10, exitData), ftmReply(10, 0)},
+      {ftmRequest(20, Packet{2, 1}), ftmReply(20, 0)},
+      {ftmRequest(21, Packet(70, 0)), ftmReply(21, 0)},
+      {ftmRequest(22), ftmReply(22, 0, bytes("200"), 15)},
+      {ftmRequest(59), ftmReply(59, 0)},
+      {ftmRequest(252), ftmReply(252, 0)},  // factory-sim serves the custom-NV records
+      {ftmRequest(7), ftmReply(7, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(u16At(c.req, 4));
+    EXPECT_EQ(c.reply, sim.diag(c.req));
+  }
+  // The unanswered ID: no reply packet comes back.
+  EXPECT_EQ(Packet{}, sim.diag(ftmRequest(11)));
+}
+
+TEST(FactorySimDiag, EveryStationCommandAnswers) {
+  sim_phone::factory_sim sim;
+  ASSERT_TRUE(sim.ready());
+  // nullptr: the simulated phone's own answer, only its framing is checked.
+  const struct Case {
+    uint16_t cmd;
+    const char* value;
+  } cases[] = {
+      {0, nullptr},   {1, nullptr},    {2, "ok"},       {3, nullptr},    {4, nullptr},
+      {5, "ok"},      {6, "ok"},       {7, "ok"},       {10, "ok"},      {11, "ok"},
+      {12, "ok"},     {13, "ok"},      {14, "ok"},      {15, "ok"},      {16, nullptr},
+      {17, nullptr},  {18, "ok"},      {19, "ok"},      {20, "ok"},      {21, nullptr},
+      {22, "ok"},     {23, nullptr},   {24, "ok"},      {25, nullptr},   {26, nullptr},
+      {48, "ok"},     {59, ""},        {60, "ok"},      {62, nullptr},   {70, nullptr},
+      {71, nullptr},  {72, nullptr},   {73, nullptr},   {74, nullptr},   {76, nullptr},
+      {80, nullptr},  {81, nullptr},   {82, nullptr},   {88, "ok"},      {89, "ok"},
+      {90, "ok"},     {91, "ok"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cmd);
+    const Packet reply = sim.diag(stationRequest(c.cmd));
+    ASSERT_GE(reply.size(), 13u);
+    const std::string value(reply.begin() + 12, reply.end() - 1);
+    EXPECT_EQ(stationReply(c.cmd, value), reply);
+    if (c.value != nullptr) {
+      EXPECT_EQ(c.value, value);
+    }
+  }
+  EXPECT_EQ(Packet{}, sim.diag(stationRequest(8)));
+
+  EXPECT_EQ(stationReply(58, "ok"), sim.diag(switchRequest("india")));
+  std::string log;
+  for (int i = 0; i < 100 && log.find("reboot recovery") == std::string::npos; ++i) {
+    usleep(50000);
+    log = sim_root::commandLog();
+  }
+  EXPECT_NE(std::string::npos, log.find("reboot recovery\n"));
+  EXPECT_EQ("--update_package=/data/media/0/carrier/India.ota.zip",
+            sim_root::readNode("/cache/recovery/command"));
+}
+
+TEST(FactorySimDiag, WipeEndsThePhoneProcess) {
+  sim_phone::factory_sim sim(std::vector<std::string>{});
+  ASSERT_TRUE(sim.ready());
+  sim_root::clearCommandLog();
+  EXPECT_EQ(Packet{}, sim.diag(stationRequest(56)));
+  // It ends by itself, with status 0, before anyone stops it.
+  siginfo_t info = {};
+  for (int i = 0; i < 250 && info.si_pid == 0; ++i) {
+    ASSERT_EQ(0, waitid(P_PID, static_cast<id_t>(sim.pid()), &info, WEXITED | WNOHANG | WNOWAIT));
+    if (info.si_pid == 0) usleep(20000);
+  }
+  EXPECT_EQ(CLD_EXITED, info.si_code);
+  EXPECT_EQ(0, info.si_status);
+  EXPECT_EQ("--wipe_data\n--shutdown_after\n", sim_root::readNode("/cache/recovery/command"));
+  EXPECT_EQ("reboot recovery\n", sim_root::commandLog());
 }
 
 }  // namespace
