@@ -20,21 +20,6 @@ constexpr uint16_t kCustomNvCmdCode = 253;
 // A reply and its u16 length field both end at 65535.
 constexpr size_t kMaxReply = 0xFFFF;
 
-void putHeader(uint8_t* rsp, uint16_t code) {
-  rsp[0] = DIAG_CMD_SUBSYS;
-  rsp[1] = DIAG_SUBSYS_FACTORY;
-  diag_request::put<uint16_t>(rsp, 2, code);
-}
-
-uint8_t* allocReply(uint16_t code, size_t length) {
-  auto* rsp = static_cast<uint8_t*>(
-      diagpkt_subsys_alloc(DIAG_SUBSYS_FACTORY, code, static_cast<unsigned int>(length)));
-  if (rsp == nullptr) return nullptr;
-  memset(rsp, 0, length);
-  putHeader(rsp, code);
-  return rsp;
-}
-
 }  // namespace
 
 void* qen_diag_to_atcmd_func(void* req_pkt, uint16_t pkt_len) {
@@ -45,7 +30,7 @@ void* qen_diag_to_atcmd_func(void* req_pkt, uint16_t pkt_len) {
   client.metaCtr(diag_request::text(req_pkt, pkt_len, kAtTextOffset), answer);
   if (answer.size() > kMaxReply - kAtReplyFraming) answer.resize(kMaxReply - kAtReplyFraming);
 
-  uint8_t* rsp = allocReply(kAtCmdCode, answer.size() + kAtReplyFraming);
+  uint8_t* rsp = diag_request::reply(kAtCmdCode, answer.size() + kAtReplyFraming);
   if (rsp == nullptr) return nullptr;
   memcpy(rsp + kAtTextOffset, answer.data(), answer.size());
   diag_request::put<uint16_t>(rsp, 4, static_cast<uint16_t>(answer.size()));
@@ -70,7 +55,7 @@ void* qen_diag_opt_custom_nv(void* req_pkt, uint16_t pkt_len) {
     std::vector<uint8_t> data;
     const bool ok = client.get_customnv_data(nvType, id, offset, size, data);
     if (data.size() > kMaxReply - kNvReadFraming) data.resize(kMaxReply - kNvReadFraming);
-    uint8_t* rsp = allocReply(kCustomNvCmdCode, data.size() + kNvReadFraming);
+    uint8_t* rsp = diag_request::reply(kCustomNvCmdCode, data.size() + kNvReadFraming);
     if (rsp == nullptr) return nullptr;
     rsp[4] = ok ? 0 : 1;
     if (!data.empty()) memcpy(rsp + 5, data.data(), data.size());
@@ -86,7 +71,7 @@ void* qen_diag_opt_custom_nv(void* req_pkt, uint16_t pkt_len) {
     const auto* from = static_cast<const uint8_t*>(req_pkt) + kNvDataOffset;
     std::vector<uint8_t> data(from, from + size);
     const bool ok = client.set_customnv_data(nvType, id, offset, data);
-    uint8_t* rsp = allocReply(kCustomNvCmdCode, kNvWriteReply);
+    uint8_t* rsp = diag_request::reply(kCustomNvCmdCode, kNvWriteReply);
     if (rsp == nullptr) return nullptr;
     rsp[4] = ok ? 0 : 1;
     return rsp;

@@ -6,9 +6,11 @@
 #include <android/log.h>
 #include <errno.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "utils/file_utils.h"
 #include "utils/mmi_log.h"
@@ -83,14 +85,14 @@ void makeDir(const char* path) {
   }
 }
 
-// Truncates `path` and writes `line`; false (logged) when it cannot be opened.
-bool writeLine(const char* path, const char* line) {
+// Truncates `path` and writes `text`; false (logged) when it cannot be opened.
+bool writeText(const char* path, const char* text) {
   FILE* f = fopen(path, "we");
   if (f == nullptr) {
     MMI_LOGE("%s open fail\n", path);
     return false;
   }
-  const bool ok = fputs(line, f) >= 0;
+  const bool ok = fputs(text, f) >= 0;
   return fclose(f) == 0 && ok;
 }
 
@@ -115,7 +117,7 @@ bool switchFactory_write(char* word) {
   makeDir(kConfigureCacheDir);
   char line[kLineBuf];
   snprintf(line, sizeof(line), "strNewSpec=%s", word);
-  if (!writeLine(kActionFile, line)) return false;
+  if (!writeText(kActionFile, line)) return false;
   MMI_LOGI("switchFactory_write %s", word);
   return true;
 }
@@ -130,7 +132,7 @@ bool recovery_command_write() {
   makeDir(kRecoveryDir);
   char line[kLineBuf];
   snprintf(line, sizeof(line), "--update_package=%s", packageOf(cmd_data));
-  if (!writeLine(kRecoveryCommand, line)) return false;
+  if (!writeText(kRecoveryCommand, line)) return false;
   MMI_LOGI("recovery_command_write is %s", line);
   return true;
 }
@@ -161,3 +163,13 @@ bool getCurrentFactory(char* out) {
 }
 
 bool getSwichFacotryFlag() { return check_file_exist(kSwitchFlag); }
+
+void do_erase_userdata() {
+  MMI_LOGI("do_erase_userdata begin");
+  makeDir(kRecoveryDir);
+  writeText(kRecoveryCommand, "--wipe_data\n--shutdown_after\n");
+  MMI_LOGI("do_erase_userdata end");
+  system("reboot recovery");
+  // No exit handlers: the diag library's other threads are still running.
+  _exit(0);
+}

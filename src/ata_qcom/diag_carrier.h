@@ -1,7 +1,8 @@
 #pragma once
-// The carrier switch of station command 58: the carrier word, the
-// carrier-configure action file, the recovery command that installs the
-// carrier's update package, and the current carrier of the spec file.
+// What the station commands leave for recovery: the carrier switch of
+// command 58 (the carrier word, the carrier-configure action file, the
+// recovery command that installs the carrier's update package, the current
+// carrier of the spec file) and the user-data wipe of command 56.
 #include <mutex>
 
 // The carrier word of the last accepted switch request, NUL-terminated.
@@ -27,3 +28,6 @@ bool recovery_command_write();
 bool getCurrentFactory(char* out);
 // "/cache/recovery/last_switch.flag" exists.
 bool getSwichFacotryFlag();
+// Writes the wipe command for recovery, reboots into recovery and ends the
+// process.
+[[noreturn]] void do_erase_userdata();

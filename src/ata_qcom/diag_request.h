@@ -7,6 +7,9 @@
 #include <stdint.h>
 #include <string.h>
 
+#include <diagcmd.h>
+#include <diagpkt.h>
+
 #include <string>
 
 namespace diag_request {
@@ -53,6 +56,20 @@ inline bool putIfHeld(void* pkt, size_t length, size_t offset, T value) {
   if (!holds(pkt, length, offset, sizeof(T))) return false;
   put(pkt, offset, value);
   return true;
+}
+
+// A zeroed reply of `length` bytes from the diag library, with the
+// subsystem header of command `code` written (75, 11, code), for the
+// commands that write their own header; NULL when none was obtained.
+inline uint8_t* reply(uint16_t code, size_t length) {
+  auto* rsp = static_cast<uint8_t*>(
+      diagpkt_subsys_alloc(DIAG_SUBSYS_FACTORY, code, static_cast<unsigned int>(length)));
+  if (rsp == nullptr) return nullptr;
+  memset(rsp, 0, length);
+  rsp[0] = DIAG_CMD_SUBSYS;
+  rsp[1] = DIAG_SUBSYS_FACTORY;
+  put<uint16_t>(rsp, 2, code);
+  return rsp;
 }
 
 }  // namespace diag_request

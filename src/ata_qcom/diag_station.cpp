@@ -8,7 +8,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,8 +34,6 @@ constexpr size_t kValueOffset = 12;
 constexpr size_t kReplyFraming = 13;
 constexpr size_t kValueMax = 511;
 constexpr uint16_t kWordMax = 100;  // a word length of 100 or more starts nothing
-constexpr const char kRecoveryDir[] = "/cache/recovery";
-constexpr const char kRecoveryCommand[] = "/cache/recovery/command";
 
 struct station_cmd;
 // Fills the value; false refuses the request (error reply 20).
@@ -47,6 +44,7 @@ struct station_cmd {
   uint16_t cmd;
   station_action action;
   const char* words;  // the words, case name, property or command the action uses
+  const char* note = nullptr;
 };
 
 bool queryAnswer(const station_cmd& row, const void*, uint16_t, std::string* value) {
@@ -177,18 +175,11 @@ int runStatus(const char* command) {
   return rc != -1 && WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
 
-bool wlanNvLow(const station_cmd& row, const void*, uint16_t, std::string* value) {
+// The row's copy command; its note names the log line.
+bool wlanNv(const station_cmd& row, const void*, uint16_t, std::string* value) {
   const int status = runStatus(row.words);
   sync();
-  MMI_LOGI("FTM_WIFI_LOW_SET status = %d", status);
-  *value = status == 0 ? "ok" : "fail";
-  return true;
-}
-
-bool wlanNvHigh(const station_cmd& row, const void*, uint16_t, std::string* value) {
-  const int status = runStatus(row.words);
-  sync();
-  MMI_LOGI("FTM_WIFI_HIGH_SET status = %d", status);
+  MMI_LOGI("%s status = %d", row.note, status);
   *value = status == 0 ? "ok" : "fail";
   return true;
 }
@@ -237,10 +228,12 @@ const station_cmd kStationCommands[] = {
     {82, queryAnswer, "battery,id"},
     {88, powerWords, "power,reboot"},
     {89, velqariWords, "exit_velqari"},
-    {90, wlanNvLow,
-     "cp /mnt/vendor/persist/WCNSS_qcom_wlan_nv_l.bin /mnt/vendor/persist/WCNSS_qcom_wlan_nv.bin"},
-    {91, wlanNvHigh,
-     "cp /mnt/vendor/persist/WCNSS_qcom_wlan_nv_h.bin /mnt/vendor/persist/WCNSS_qcom_wlan_nv.bin"},
+    {90, wlanNv,
+     "cp /mnt/vendor/persist/WCNSS_qcom_wlan_nv_l.bin /mnt/vendor/persist/WCNSS_qcom_wlan_nv.bin",
+     "FTM_WIFI_LOW_SET"},
+    {91, wlanNv,
+     "cp /mnt/vendor/persist/WCNSS_qcom_wlan_nv_h.bin /mnt/vendor/persist/WCNSS_qcom_wlan_nv.bin",
+     "FTM_WIFI_HIGH_SET"},
 };
 
 const station_cmd* findCommand(uint16_t cmd) {
@@ -267,22 +260,6 @@ void wifi_set_prop() {
   MMI_LOGI("wifi_set_prop is ok\n");
 }
 
-void do_erase_userdata() {
-  MMI_LOGI("do_erase_userdata begin");
-  mkdir(kRecoveryDir, 0744);
-  FILE* f = fopen(kRecoveryCommand, "we");
-  if (f == nullptr) {
-    MMI_LOGE("%s open fail\n", kRecoveryCommand);
-  } else {
-    fputs("--wipe_data\n--shutdown_after\n", f);
-    fclose(f);
-  }
-  MMI_LOGI("do_erase_userdata end");
-  system("reboot recovery");
-  // No exit handlers: the diag library's other threads are still running.
-  _exit(0);
-}
-
 void* get_usb_serialno(void* req_pkt, uint16_t pkt_len) {
   uint16_t cmd = 0;
   if (!diag_request::read(req_pkt, pkt_len, kCmdOffset, &cmd)) {
@@ -298,16 +275,11 @@ void* get_usb_serialno(void* req_pkt, uint16_t pkt_len) {
   if (value.size() > kValueMax) value.resize(kValueMax);
 
   const size_t length = value.size() + kReplyFraming;
-  auto* rsp = static_cast<uint8_t*>(diagpkt_subsys_alloc(
-      DIAG_SUBSYS_FACTORY, kStationCmdCode, static_cast<unsigned int>(length)));
+  uint8_t* rsp = diag_request::reply(kStationCmdCode, length);
   if (rsp == nullptr) {
     MMI_LOGE("ftm_read_file: diagpkt_subsys_alloc failed");
     return nullptr;
   }
-  memset(rsp, 0, length);
-  rsp[0] = DIAG_CMD_SUBSYS;
-  rsp[1] = DIAG_SUBSYS_FACTORY;
-  diag_request::put<uint16_t>(rsp, 2, kStationCmdCode);
   diag_request::put<uint16_t>(rsp, kCmdOffset, cmd);
   diag_request::put<uint16_t>(rsp, 6, static_cast<uint16_t>(value.size()));
   diag_request::put<uint16_t>(rsp, 10, value.empty() ? 1 : 0);

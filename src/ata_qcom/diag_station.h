@@ -18,6 +18,3 @@ std::string get_value(std::string key);
 
 // Loads the wlan driver in test mode and starts "ptt_ffbm" (command 60).
 void wifi_set_prop();
-// Writes the wipe command for recovery, reboots into recovery and ends the
-// process (command 56).
-[[noreturn]] void do_erase_userdata();

@@ -71,17 +71,12 @@ const ftm_cmd kFtmCommands[] = {
 char* ftm_ap_dir = kFtmApDir;
 
 uint8_t* ftm_reply(const char* name, uint16_t id, size_t length) {
-  auto* rsp = static_cast<uint8_t*>(
-      diagpkt_subsys_alloc(DIAG_SUBSYS_FACTORY, kFtmCmdCode, static_cast<unsigned int>(length)));
+  uint8_t* rsp = diag_request::reply(kFtmCmdCode, length);
   if (rsp == nullptr) {
     FTM_LOG(5, name, "%s: diagpkt_subsys_alloc failed", name);
     return nullptr;
   }
   FTM_LOG(3, name, "%s: diagpkt_subsys_alloc succeeded", name);
-  memset(rsp, 0, length);
-  rsp[0] = DIAG_CMD_SUBSYS;
-  rsp[1] = DIAG_SUBSYS_FACTORY;
-  diag_request::put<uint16_t>(rsp, 2, kFtmCmdCode);
   diag_request::put<uint16_t>(rsp, kFtmIdOffset, id);
   return rsp;
 }
