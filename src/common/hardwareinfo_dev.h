@@ -4,10 +4,9 @@
 // when shorter) in the caller's buffer.
 #include <string>
 
-// _IOWR('H', nr, char[64]); the command number goes in the low byte.
-constexpr unsigned int HWINFO_REQUEST_BASE = 0xC0404800u;
-constexpr unsigned int HWINFO_BOARD_ID = HWINFO_REQUEST_BASE | 0x18u;
-constexpr unsigned int HWINFO_ANSWER_SIZE = 64;
+#include "hardwareinfo_items.h"
+
+constexpr unsigned int HWINFO_BOARD_ID = hwinfo_request(hwinfo_item::board_id);
 
 // One query into the caller's 64-byte buffer: 0, or -1 when the device does
 // not open (buffer untouched) or the request fails (buffer starts "Fail").

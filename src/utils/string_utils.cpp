@@ -230,6 +230,12 @@ std::optional<int> parse_int(const std::string& s, bool whole) {
   return static_cast<int>(*v);
 }
 
+std::optional<int> parse_int_in_range(const std::string& s, bool whole) {
+  const std::optional<long> v = parse_decimal(s, LONG_MIN, LONG_MAX, whole);
+  if (!v || *v < INT_MIN || *v > INT_MAX) return std::nullopt;
+  return static_cast<int>(*v);
+}
+
 bool inside_int(int v, int lo, int hi) { return lo <= v && v <= hi; }
 bool inside_float(float v, float lo, float hi) { return lo <= v && v <= hi; }
 bool inside_long(long v, long lo, long hi) { return lo <= v && v <= hi; }

@@ -62,6 +62,9 @@ std::optional<int> parse_int(const std::string& s, bool whole = false);
 std::optional<double> parse_real(const std::string& s, bool whole = false);
 // v * scale truncated toward zero, clamped to the int32_t range (0 for NaN).
 int32_t scale_to_int32(double v, double scale);
+// A number of the int range, absent (not clamped) when the text's number lies
+// outside it: for readings whose failure value must not pass for a real one.
+std::optional<int> parse_int_in_range(const std::string& s, bool whole = false);
 
 // lo <= v <= hi.
 bool inside_int(int v, int lo, int hi);
