@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "ata/log_lines.h"
 #include "conf/interfaceConf.h"
 #include "control/hardwareinfo_control.h"
 #include "control/log_capture.h"
@@ -10,14 +11,23 @@
 
 namespace hal_test {
 
+constexpr const char* kConfPath = "/vendor/etc/velqari/factoryInterfaceConfig.json";
+
+// Writes `json` as the phone's configuration file.
+inline void writeConfig(const std::string& json) { sim_root::writeNode(kConfPath, json); }
+
 // Writes `json` as the phone's configuration file (no board layer) and
 // returns a configuration read from it; the log starts empty.
 inline std::unique_ptr<interfaceConf> confOf(const std::string& json) {
-  sim_root::writeNode("/vendor/etc/velqari/factoryInterfaceConfig.json", json);
+  writeConfig(json);
   sim_hwinfo::writeTable("");
   auto conf = std::make_unique<interfaceConf>();
   sim_log::clear();
   return conf;
 }
+
+// Log lines by their message, after the "func(): " prefix.
+using ata_test::countLogged;
+using ata_test::logged;
 
 }  // namespace hal_test
