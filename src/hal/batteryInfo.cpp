@@ -11,24 +11,6 @@
 
 namespace {
 
-const conf::text_field<batteryInfo> kKeys[] = {
-    {"current_now", &batteryInfo::current_now},
-    {"voltage", &batteryInfo::voltage},
-    {"temp", &batteryInfo::temp},
-    {"capacity", &batteryInfo::capacity},
-    {"voltage_now", &batteryInfo::voltage_now},
-    {"status", &batteryInfo::status},
-    {"health", &batteryInfo::health},
-    {"impedance", &batteryInfo::impedance},
-    {"chargetype", &batteryInfo::chargetype},
-    {"wireless_current_now", &batteryInfo::wireless_current_now},
-    {"wireless_voltage_now", &batteryInfo::wireless_voltage_now},
-    {"wireless_real_type", &batteryInfo::wireless_real_type},
-    {"afc_flag", &batteryInfo::afc_flag},
-    {"battery_charge_full", &batteryInfo::battery_charge_full},
-    {"usb_voltage_now", &batteryInfo::usb_voltage_now},
-    {"battery_cycle_count", &batteryInfo::battery_cycle_count},
-};
 
 // The node's first word; false after "<key> is empty" when the key is not
 // configured.
@@ -70,7 +52,24 @@ std::string text(const std::string& path, const char* key) {
 
 batteryInfo::batteryInfo(interfaceConf* conf) : halBase(conf) {
   config = conf->getPlatformConfig("batteryinfo");
-  conf::read_text_fields(*this, config, kKeys);
+  conf::readTexts(config,
+                  {{"current_now", &current_now},
+                   {"voltage", &voltage},
+                   {"temp", &temp},
+                   {"capacity", &capacity},
+                   {"voltage_now", &voltage_now},
+                   {"status", &status},
+                   {"health", &health},
+                   {"impedance", &impedance},
+                   {"chargetype", &chargetype},
+                   {"wireless_current_now", &wireless_current_now},
+                   {"wireless_voltage_now", &wireless_voltage_now},
+                   {"wireless_real_type", &wireless_real_type},
+                   {"afc_flag", &afc_flag},
+                   {"battery_charge_full", &battery_charge_full},
+                   {"usb_voltage_now", &usb_voltage_now},
+                   {"battery_cycle_count", &battery_cycle_count}},
+                  __FUNCTION__);
 }
 
 batteryInfo::~batteryInfo() {}

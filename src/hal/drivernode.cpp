@@ -8,77 +8,11 @@
 #include "conf/conf_value.h"
 #include "utils/file_utils.h"
 #include "utils/mmi_log.h"
+#include "utils/proc_utils.h"
 #include "utils/string_utils.h"
 
 namespace {
 
-// Looked up in this order: the section's order, except that the SAR
-// calibration keys follow the SAR state keys and "pdaf_state" follows
-// "vibrator_cali"; two keys are asked twice, repeating only their log line.
-// "prox_near_or_far_node" comes last, after the prefixes.
-const conf::text_field<drivernode> kKeys[] = {
-    {"sim_tray", &drivernode::sim_tray},
-    {"sim_tray2", &drivernode::sim_tray2},
-    {"rf_cable_status", &drivernode::rf_cable_status},
-    {"rtc_node", &drivernode::rtc_node},
-    {"sar_wifi_status", &drivernode::sar_wifi_status},
-    {"sar_tel_status", &drivernode::sar_tel_status},
-    {"sar_caliresult", &drivernode::sar_caliresult},
-    {"sar_firmware", &drivernode::sar_firmware},
-    {"sar_data", &drivernode::sar_data},
-    {"flash_light_cali", &drivernode::flash_light_cali},
-    {"camera_cali", &drivernode::camera_cali},
-    {"camera_verify", &drivernode::camera_verify},
-    {"sar_enable_node", &drivernode::sar_enable_node},
-    {"sar_enable_value", &drivernode::sar_enable_value},
-    {"iris_camera_node", &drivernode::iris_camera_node},
-    {"iris_infrared_led_node", &drivernode::iris_infrared_led_node},
-    {"iris_infrared_led_node", &drivernode::iris_infrared_led_node},
-    {"iris_register_node", &drivernode::iris_register_node},
-    {"iris_recognition_node", &drivernode::iris_recognition_node},
-    {"typec_status", &drivernode::typec_status},
-    {"wifi_file", &drivernode::wifi_file},
-    {"bt_file", &drivernode::bt_file},
-    {"prod_sn_file", &drivernode::prod_sn_file},
-    {"pba_sn_file", &drivernode::pba_sn_file},
-    {"rudaruro_node", &drivernode::rudaruro_node},
-    {"sku_file", &drivernode::sku_file},
-    {"mps_file", &drivernode::mps_file},
-    {"assemble_file", &drivernode::assemble_file},
-    {"countryiso_code_file", &drivernode::countryiso_code_file},
-    {"hw_file", &drivernode::hw_file},
-    {"copr_file", &drivernode::copr_file},
-    {"cali_file", &drivernode::cali_file},
-    {"pogoping_file", &drivernode::pogoping_file},
-    {"moisture_detected_status", &drivernode::moisture_detected_status},
-    {"moisture_detected_value", &drivernode::moisture_detected_value},
-    {"moisture_detected_threshold", &drivernode::moisture_detected_threshold},
-    {"sar_rf_values", &drivernode::sar_rf_values},
-    {"sar_ch0_values", &drivernode::sar_ch0_values},
-    {"omitData", &drivernode::omitData},
-    {"sar_id", &drivernode::sar_id},
-    {"ntc_disable_file", &drivernode::ntc_disable_file},
-    {"mtk_rtc_file", &drivernode::mtk_rtc_file},
-    {"vibrator_cali", &drivernode::vibrator_cali},
-    {"pdaf_state", &drivernode::pdaf_state},
-    {"vibrator_cali", &drivernode::vibrator_cali},
-    {"vibrator_cali_cal", &drivernode::vibrator_cali_cal},
-    {"vibrator_cali_receive", &drivernode::vibrator_cali_receive},
-    {"vibrator_cali_receive_cal", &drivernode::vibrator_cali_receive_cal},
-    {"vibrator_resistance_qz", &drivernode::vibrator_resistance_qz},
-    {"vibrator_cali_qz", &drivernode::vibrator_cali_qz},
-    {"vibrator_osc_cali_qz", &drivernode::vibrator_osc_cali_qz},
-    {"vibrator_ic_vendor_qz", &drivernode::vibrator_ic_vendor_qz},
-    {"batt_verify_chip", &drivernode::batt_verify_chip},
-    {"batt_verify_authen", &drivernode::batt_verify_authen},
-    {"elabel_path", &drivernode::elabel_path},
-    {"elabel_file_name", &drivernode::elabel_file_name},
-    {"usb_3_0", &drivernode::usb_3_0},
-    {"start_charge", &drivernode::start_charge},
-    {"stop_charge", &drivernode::stop_charge},
-    {"lcd_hbm", &drivernode::lcd_hbm},
-    {"doze_brightness", &drivernode::doze_brightness},
-};
 
 // Factory files live on the factory partitions; the prefix goes on even
 // when the key is missing, so these paths are never empty.
@@ -145,19 +79,79 @@ bool writeFactoryFile(const std::string& path, const std::string& text, const ch
   return write_file(path, text) > 0;
 }
 
-std::string propertyText(const char* name) {
-  char value[PROPERTY_VALUE_MAX] = {};
-  property_get(name, value, "");
-  return std::string(value, strnlen(value, sizeof(value)));
-}
-
 }  // namespace
 
 drivernode::drivernode(interfaceConf* conf) : halBase(conf) {
   config = conf->getPlatformConfig("driver_node");
-  conf::read_text_fields(*this, config, kKeys);
+  // Looked up in this order: the section's order, except that the SAR
+  // calibration keys follow the SAR state keys and "pdaf_state" follows
+  // "vibrator_cali"; two keys are asked twice, repeating only their log line.
+  // "prox_near_or_far_node" comes last, after the prefixes.
+  conf::readTexts(config,
+                  {{"sim_tray", &sim_tray},
+                   {"sim_tray2", &sim_tray2},
+                   {"rf_cable_status", &rf_cable_status},
+                   {"rtc_node", &rtc_node},
+                   {"sar_wifi_status", &sar_wifi_status},
+                   {"sar_tel_status", &sar_tel_status},
+                   {"sar_caliresult", &sar_caliresult},
+                   {"sar_firmware", &sar_firmware},
+                   {"sar_data", &sar_data},
+                   {"flash_light_cali", &flash_light_cali},
+                   {"camera_cali", &camera_cali},
+                   {"camera_verify", &camera_verify},
+                   {"sar_enable_node", &sar_enable_node},
+                   {"sar_enable_value", &sar_enable_value},
+                   {"iris_camera_node", &iris_camera_node},
+                   {"iris_infrared_led_node", &iris_infrared_led_node},
+                   {"iris_infrared_led_node", &iris_infrared_led_node},
+                   {"iris_register_node", &iris_register_node},
+                   {"iris_recognition_node", &iris_recognition_node},
+                   {"typec_status", &typec_status},
+                   {"wifi_file", &wifi_file},
+                   {"bt_file", &bt_file},
+                   {"prod_sn_file", &prod_sn_file},
+                   {"pba_sn_file", &pba_sn_file},
+                   {"rudaruro_node", &rudaruro_node},
+                   {"sku_file", &sku_file},
+                   {"mps_file", &mps_file},
+                   {"assemble_file", &assemble_file},
+                   {"countryiso_code_file", &countryiso_code_file},
+                   {"hw_file", &hw_file},
+                   {"copr_file", &copr_file},
+                   {"cali_file", &cali_file},
+                   {"pogoping_file", &pogoping_file},
+                   {"moisture_detected_status", &moisture_detected_status},
+                   {"moisture_detected_value", &moisture_detected_value},
+                   {"moisture_detected_threshold", &moisture_detected_threshold},
+                   {"sar_rf_values", &sar_rf_values},
+                   {"sar_ch0_values", &sar_ch0_values},
+                   {"omitData", &omitData},
+                   {"sar_id", &sar_id},
+                   {"ntc_disable_file", &ntc_disable_file},
+                   {"mtk_rtc_file", &mtk_rtc_file},
+                   {"vibrator_cali", &vibrator_cali},
+                   {"pdaf_state", &pdaf_state},
+                   {"vibrator_cali", &vibrator_cali},
+                   {"vibrator_cali_cal", &vibrator_cali_cal},
+                   {"vibrator_cali_receive", &vibrator_cali_receive},
+                   {"vibrator_cali_receive_cal", &vibrator_cali_receive_cal},
+                   {"vibrator_resistance_qz", &vibrator_resistance_qz},
+                   {"vibrator_cali_qz", &vibrator_cali_qz},
+                   {"vibrator_osc_cali_qz", &vibrator_osc_cali_qz},
+                   {"vibrator_ic_vendor_qz", &vibrator_ic_vendor_qz},
+                   {"batt_verify_chip", &batt_verify_chip},
+                   {"batt_verify_authen", &batt_verify_authen},
+                   {"elabel_path", &elabel_path},
+                   {"elabel_file_name", &elabel_file_name},
+                   {"usb_3_0", &usb_3_0},
+                   {"start_charge", &start_charge},
+                   {"stop_charge", &stop_charge},
+                   {"lcd_hbm", &lcd_hbm},
+                   {"doze_brightness", &doze_brightness}},
+                  __FUNCTION__);
   for (const Prefix& p : kPrefixes) this->*p.field = p.prefix + this->*p.field;
-  prox_near_or_far_node = conf::required_text(config, "prox_near_or_far_node");
+  conf::readTexts(config, {{"prox_near_or_far_node", &prox_near_or_far_node}}, __FUNCTION__);
 }
 
 drivernode::~drivernode() {}
@@ -336,7 +330,7 @@ bool drivernode::set_pressure_Data(std::string value) {
 }
 
 bool drivernode::getRFCableStatus() {
-  const std::string state = propertyText("persist.vendor.radio.gstate");
+  const std::string state = property_text("persist.vendor.radio.gstate", "");
   MMI_LOGI("readIntoProResult:%s", state.c_str());
   if (state.empty()) return false;
   bool connected = true;

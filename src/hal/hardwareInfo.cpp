@@ -1,6 +1,5 @@
 #include "hal/hardwareInfo.h"
 
-#include <cutils/properties.h>
 #include <math.h>
 #include <string.h>
 #include <sys/sysinfo.h>
@@ -12,32 +11,13 @@
 #include "conf/conf_value.h"
 #include "utils/file_utils.h"
 #include "utils/mmi_log.h"
+#include "utils/proc_utils.h"
 
 namespace {
 
 // The flash-name table's key, built with the library's other load-time texts.
 const std::string kCidTabKey = "cid_tab";
 
-// Read in this order at construction.
-const conf::text_field<hardwareInfo> kKeys[] = {
-    {"flash_name", &hardwareInfo::flash_name},
-    {"fw_version_file", &hardwareInfo::fw_version_file},
-    {"cid_file", &hardwareInfo::cid_file},
-    {"vendor_name", &hardwareInfo::vendor_name},
-    {"manufactureData", &hardwareInfo::manufactureData},
-    {"serial_num_file", &hardwareInfo::serial_num_file},
-    {"emmcid_prop", &hardwareInfo::emmcid_prop},
-    {"ufs_id", &hardwareInfo::ufs_id},
-    {"chip_id", &hardwareInfo::chip_id},
-    {"tp_lockdown_node", &hardwareInfo::tp_lockdown_node},
-    {"sec_dat_node", &hardwareInfo::sec_dat_node},
-    {"cpu_feature_id_node", &hardwareInfo::cpu_feature_id_node},
-    {"flash_life_a", &hardwareInfo::flash_life_a},
-    {"flash_life_b", &hardwareInfo::flash_life_b},
-    {"flash_life", &hardwareInfo::flash_life},
-    {"un_prop", &hardwareInfo::un_prop},
-    {"main_board_temp", &hardwareInfo::main_board_temp},
-};
 
 // The driver's text; "" when the device is missing or refuses the item
 // (never the "Fail" the device layer leaves in the buffer).
@@ -45,12 +25,6 @@ std::string ask(hwinfo_item item) {
   char buf[HWINFO_ANSWER_SIZE] = {};
   if (gethwInfoToChar(hwinfo_request(item), buf) != 0) return std::string();
   return std::string(buf, strnlen(buf, sizeof(buf)));
-}
-
-std::string propertyText(const std::string& name) {
-  char value[PROPERTY_VALUE_MAX] = {};
-  property_get(name.c_str(), value, "");
-  return std::string(value, strnlen(value, sizeof(value)));
 }
 
 // First word of a configured file; "" without reading when not configured.
@@ -81,7 +55,25 @@ hardwareInfo::hardwareInfo(interfaceConf* conf) : halBase(conf) {
   config = conf->getPlatformConfig("hardwareinfo");
   const Json::Value* table = conf::member(config, kCidTabKey);
   cid_tab = table != nullptr ? *table : Json::Value("");
-  conf::read_text_fields(*this, config, kKeys);
+  conf::readTexts(config,
+                  {{"flash_name", &flash_name},
+                   {"fw_version_file", &fw_version_file},
+                   {"cid_file", &cid_file},
+                   {"vendor_name", &vendor_name},
+                   {"manufactureData", &manufactureData},
+                   {"serial_num_file", &serial_num_file},
+                   {"emmcid_prop", &emmcid_prop},
+                   {"ufs_id", &ufs_id},
+                   {"chip_id", &chip_id},
+                   {"tp_lockdown_node", &tp_lockdown_node},
+                   {"sec_dat_node", &sec_dat_node},
+                   {"cpu_feature_id_node", &cpu_feature_id_node},
+                   {"flash_life_a", &flash_life_a},
+                   {"flash_life_b", &flash_life_b},
+                   {"flash_life", &flash_life},
+                   {"un_prop", &un_prop},
+                   {"main_board_temp", &main_board_temp}},
+                  __FUNCTION__);
 }
 
 hardwareInfo::~hardwareInfo() {}
@@ -154,22 +146,28 @@ std::string hardwareInfo::get_ChargeIC_Info(int selector) {
 }
 
 std::string hardwareInfo::get_MainCameraefuseID() {
-  return propertyText("vendor.camera.sensor.rearMain.fuseID");
+  return property_text("vendor.camera.sensor.rearMain.fuseID", "");
 }
 std::string hardwareInfo::get_SubCameraefuseID() {
-  return propertyText("vendor.camera.sensor.frontMain.fuseID");
+  return property_text("vendor.camera.sensor.frontMain.fuseID", "");
 }
 std::string hardwareInfo::get_WideAngleCameraefuseID() {
-  return propertyText("vendor.camera.sensor.rearUltra.fuseID");
+  return property_text("vendor.camera.sensor.rearUltra.fuseID", "");
 }
 std::string hardwareInfo::get_MacroCameraefuseID() {
-  return propertyText("vendor.camera.sensor.rearMacro.fuseID");
+  return property_text("vendor.camera.sensor.rearMacro.fuseID", "");
 }
 
 std::string hardwareInfo::get_cpuid() { return firstWord(serial_num_file); }
-std::string hardwareInfo::get_emmcid() { return emmcid_prop.empty() ? "" : propertyText(emmcid_prop); }
-std::string hardwareInfo::get_chipid() { return chip_id.empty() ? "" : propertyText(chip_id); }
-std::string hardwareInfo::get_un() { return un_prop.empty() ? "" : propertyText(un_prop); }
+std::string hardwareInfo::get_emmcid() {
+  return emmcid_prop.empty() ? "" : property_text(emmcid_prop.c_str(), "");
+}
+std::string hardwareInfo::get_chipid() {
+  return chip_id.empty() ? "" : property_text(chip_id.c_str(), "");
+}
+std::string hardwareInfo::get_un() {
+  return un_prop.empty() ? "" : property_text(un_prop.c_str(), "");
+}
 std::string hardwareInfo::get_Flash_fw() {
   return fw_version_file.empty() ? "" : Read_multiLine(fw_version_file);
 }

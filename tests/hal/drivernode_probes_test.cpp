@@ -186,7 +186,8 @@ TEST_F(Probes, CpuFrequencyAndCoreControl) {
     EXPECT_EQ(dn.getcpuFreq(), c.freq);
     EXPECT_EQ(sim_root::readNode(ctl + "max_cpus"), c.coreControl ? "4\n" : "8");
     EXPECT_EQ(sim_root::readNode(ctl + "min_cpus"), c.coreControl ? "4\n" : "8");
-    EXPECT_EQ(sim_root::readNode("/sys/devices/system/cpu/cpu0/online"), c.coreControl ? "1\n" : "0");
+    EXPECT_EQ(sim_root::readNode("/sys/devices/system/cpu/cpu0/online"),
+              c.coreControl ? "1\n" : "0");
   }
   EXPECT_TRUE(logged("FFBM CPU: The core count is wrong"));
   sim_root::removeNode("/sys/devices/system/cpu/present");

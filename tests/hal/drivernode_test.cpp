@@ -34,7 +34,8 @@ std::string factoryFile(const std::string& key) { return "/efs/factory/" + key; 
 
 std::string fullSection() {
   std::string s;
-  for (const char* k : kNodeKeys) s += std::string(s.empty() ? "" : ", ") + "\"" + k + "\": \"" + node(k) + "\"";
+  for (const char* k : kNodeKeys)
+    s += std::string(s.empty() ? "" : ", ") + "\"" + k + "\": \"" + node(k) + "\"";
   for (const char* k : kFactoryKeys) s += std::string(", \"") + k + "\": \"factory/" + k + "\"";
   return "{\"driver_node\": {" + s + "}}";
 }
@@ -63,7 +64,8 @@ TEST(DrivernodeConstruction, MissingKeysAreLoggedAndFactoryFilesPrefixed) {
   EXPECT_EQ(countLogged("prox_near_or_far_node config err."), 1);
   EXPECT_EQ(countLogged("doze_brightness config err."), 1);
   int errors = 0;
-  for (const auto& e : sim_log::entries()) errors += e.text.find("config err.") != std::string::npos;
+  for (const auto& e : sim_log::entries())
+    errors += e.text.find("config err.") != std::string::npos;
   EXPECT_EQ(errors, 59 + 2);  // sixty keys, one given, two asked twice
   EXPECT_EQ(dn.wifi_file, "/mnt/vendor/efs/");
   EXPECT_EQ(dn.bt_file, "/efs/bt.mac");

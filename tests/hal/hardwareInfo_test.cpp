@@ -97,8 +97,15 @@ std::string fullTable() {
 int memoryGigabytes() {
   struct sysinfo info = {};
   sysinfo(&info);
-  const unsigned long long mib = (static_cast<unsigned long long>(info.totalram) * info.mem_unit) >> 20;
+  const unsigned long long bytes = static_cast<unsigned long long>(info.totalram) * info.mem_unit;
+  const unsigned long long mib = bytes >> 20;
   return static_cast<int>(ceil(static_cast<double>(mib) / 1000.0));
+}
+
+int configErrors() {
+  int n = 0;
+  for (const auto& e : sim_log::entries()) n += e.text.find("config err.") != std::string::npos;
+  return n;
 }
 
 class HardwareInfo : public testing::Test {
@@ -121,7 +128,9 @@ TEST_F(HardwareInfo, EachDeviceGetterSendsItsItem) {
     int selector;
     unsigned number;
   } kSelectors[] = {{0, 0x86}, {1, 0x86}, {2, 0x89}, {3, 0x8A}, {4, 0x8B}, {5, 0x86}, {-1, 0x86}};
-  for (const auto& s : kSelectors) EXPECT_EQ(info.get_ChargeIC_Info(s.selector), answerOf(s.number));
+  for (const auto& s : kSelectors) {
+    EXPECT_EQ(info.get_ChargeIC_Info(s.selector), answerOf(s.number)) << s.selector;
+  }
 }
 
 TEST_F(HardwareInfo, RefusedItemsAndAMissingDeviceGiveEmptyTexts) {
@@ -221,9 +230,7 @@ TEST_F(HardwareInfo, UnconfiguredKeysAreLoggedAndAnswerEmpty) {
     sim_log::clear();
     interfaceConf conf;
     hardwareInfo info(&conf);
-    int errors = 0;
-    for (const auto& e : sim_log::entries()) errors += e.text.find("config err.") != std::string::npos;
-    EXPECT_EQ(errors, 17);
+    EXPECT_EQ(configErrors(), 17);
     EXPECT_EQ(countLogged("cid_file config err."), 1);
     EXPECT_EQ(info.cid_tab, Json::Value(""));
     for (Getter g : {&hardwareInfo::get_cpuid, &hardwareInfo::get_emmcid, &hardwareInfo::get_chipid,
