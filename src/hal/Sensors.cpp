@@ -95,12 +95,12 @@ void addEntries(const hidl_vec<SensorInfo>& entries, sensorList& out) {
 
 bool hasName(const sensor_t& sensor) { return sensor.name != nullptr && sensor.name[0] != '\0'; }
 
-// The sensor list of the service that the boot mode selects; false without
-// that service (a call that fails in transport counts as none and empties
-// the handle).
+// The sensor list of the held service that the boot mode selects; false
+// without that service (a call that fails in transport counts as none and
+// empties the handle).
 bool loadList(int mode, sensorList& out) {
   if (mode == kMetaBootMode) {
-    sp<ISensors> hal = mSensors.get();
+    sp<ISensors> hal = mSensors.held();
     if (hal == nullptr) return false;
     Return<void> ret = hal->getSensorsList([&](const hidl_vec<SensorInfo>& list) {
       addEntries(list, out);
@@ -112,7 +112,7 @@ bool loadList(int mode, sensorList& out) {
     }
     return true;
   }
-  sp<ISensorManager> manager = mSensorManager.get();
+  sp<ISensorManager> manager = mSensorManager.held();
   if (manager == nullptr) return false;
   Return<void> ret = manager->getSensorList(
       [&](const hidl_vec<SensorInfo>& list, SensorManagerResult result) {
@@ -172,7 +172,7 @@ bool Sensors::getSensorService() {
 
 bool Sensors::sensor_init() {
   MMI_LOGI("%s start sensor initial", "sensor_init");
-  // The boot mode is read once per load: it picks both the service and its call.
+  getSensorService();
   const int mode = getBootMode();
   auto list = std::make_shared<sensorList>();
   const bool found = loadList(mode, *list);
