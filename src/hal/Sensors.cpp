@@ -95,12 +95,23 @@ void addEntries(const hidl_vec<SensorInfo>& entries, sensorList& out) {
 
 bool hasName(const sensor_t& sensor) { return sensor.name != nullptr && sensor.name[0] != '\0'; }
 
-// The sensor list of the held service that the boot mode selects; false
-// without that service (a call that fails in transport counts as none and
-// empties the handle).
-bool loadList(int mode, sensorList& out) {
+// The services a load may ask: the one of the boot mode, the other empty.
+struct sensorServices {
+  sp<ISensors> hal;
+  sp<ISensorManager> manager;
+};
+
+sensorServices acquire() {
+  if (getBootMode() == kMetaBootMode) return {mSensors.get(), nullptr};
+  return {nullptr, mSensorManager.get()};
+}
+
+// The sensor list of the service that the boot mode selects; false without
+// that service (a call that fails in transport counts as none and empties
+// the handle).
+bool loadList(int mode, const sensorServices& services, sensorList& out) {
   if (mode == kMetaBootMode) {
-    sp<ISensors> hal = mSensors.held();
+    const sp<ISensors>& hal = services.hal;
     if (hal == nullptr) return false;
     Return<void> ret = hal->getSensorsList([&](const hidl_vec<SensorInfo>& list) {
       addEntries(list, out);
@@ -112,7 +123,7 @@ bool loadList(int mode, sensorList& out) {
     }
     return true;
   }
-  sp<ISensorManager> manager = mSensorManager.held();
+  const sp<ISensorManager>& manager = services.manager;
   if (manager == nullptr) return false;
   Return<void> ret = manager->getSensorList(
       [&](const hidl_vec<SensorInfo>& list, SensorManagerResult result) {
@@ -166,16 +177,16 @@ Sensors::Sensors(interfaceConf* conf) : halBase(conf) {
 Sensors::~Sensors() { delete sensor_methods; }
 
 bool Sensors::getSensorService() {
-  if (getBootMode() == kMetaBootMode) return mSensors.get() != nullptr;
-  return mSensorManager.get() != nullptr;
+  const sensorServices services = acquire();
+  return services.hal != nullptr || services.manager != nullptr;
 }
 
 bool Sensors::sensor_init() {
   MMI_LOGI("%s start sensor initial", "sensor_init");
-  getSensorService();
+  const sensorServices services = acquire();
   const int mode = getBootMode();
   auto list = std::make_shared<sensorList>();
-  const bool found = loadList(mode, *list);
+  const bool found = loadList(mode, services, *list);
   publishList(list);
   if (!found) {
     inited = false;

@@ -146,6 +146,15 @@ TEST_F(SensorsTest, FailedCallOrDeathEmptiesTheHandle) {
   EXPECT_EQ(sim_hidl::lookupCount(ISensors::descriptor), 2);
 }
 
+TEST_F(SensorsTest, AManagerWhoseDeathLinkFailedServesOneLoad) {
+  sim_hidl::refuseNextLinks(manager);
+  std::unique_ptr<Sensors> sensors = make();
+  EXPECT_EQ(sensors->getSensorName(1), "vq260");
+  EXPECT_TRUE(sensors->sensor_init());  // not kept: looked up and linked again
+  EXPECT_EQ(sim_hidl::lookupCount(ISensorManager::descriptor), 2);
+  EXPECT_EQ(sim_hidl::linkCount(manager), 1u);
+}
+
 TEST_F(SensorsTest, ConfigurationKeys) {
   writeSection(R"({"acc_cali_result_file_path": "/data/acc", "sar_sensor_cali_file": "/data/sar",
                    "gyr_cali_result_file_path": 3})");
