@@ -22,7 +22,7 @@ constexpr int kMinFrame = 17;
 constexpr int kReadFraming = 9;
 
 #define FRAME_LOG(level, fmt, ...) \
-  mmi_log_print(level, __LINE__, __FILE__, "hex_cmd_opt_custom_nv", fmt, ##__VA_ARGS__)
+  MMI_LOG_AS(level, "hex_cmd_opt_custom_nv", fmt, ##__VA_ARGS__)
 
 uint16_t u16At(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t u32At(const unsigned char* p) {

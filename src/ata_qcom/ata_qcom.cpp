@@ -46,7 +46,7 @@ int initDiag(ataFactoryComm* ctr) {
   MMI_LOGI("initDiag init OK.");
   diagpkt_tbl_reg(&kFirstTable);
   diagpkt_tbl_reg(&kSecondTable);
-  register_callback();
+  register_callback_as(__func__);
   return 1;
 }
 

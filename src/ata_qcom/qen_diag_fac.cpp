@@ -18,7 +18,7 @@ constexpr const char kTag[] = "[qendiag_fac]";
 constexpr uint16_t kFacCmdCode = 251;
 
 #define FAC_LOG(level, func, fmt, ...) \
-  mmi_log_print(level, __LINE__, __FILE__, func, fmt, ##__VA_ARGS__)
+  MMI_LOG_AS(level, func, fmt, ##__VA_ARGS__)
 
 struct diag_fac_error_t {
   int code;

@@ -97,7 +97,7 @@ void readTexts(const Json::Value& section, std::initializer_list<textKey> keys, 
     if (value) {
       *k.field = *value;
     } else {
-      mmi_log_print(5, __LINE__, __FILE__, func, "%s config err.", k.key);
+      MMI_LOG_AS(5, func, "%s config err.", k.key);
     }
   }
 }

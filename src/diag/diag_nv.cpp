@@ -90,7 +90,7 @@ Stored transact(const unsigned char* request, int reqlen, unsigned char* reply, 
   }
 
   std::lock_guard<std::mutex> lock(ch.mu);
-  mmi_log_print(3, __LINE__, __FILE__, "process_reply", "\n process_reply cmd id %d\n",
+  MMI_LOG_AS(3, "process_reply", "\n process_reply cmd id %d\n",
                 ch.block.data[0]);
   int n = std::min(std::min(static_cast<int>(ch.block.len), kReplyMax), std::max(replylen, 0));
   if (reply != nullptr && n > 0) memcpy(reply, ch.block.data, n);
@@ -111,7 +111,7 @@ bool matches(const unsigned char* request, int reqlen, const Stored& s) {
 void sleepOneMs() {
   struct timespec ts = {0, 1000 * 1000};
   for (int i = 0; i < 3 && nanosleep(&ts, nullptr) != 0 && errno == EINTR; i++) {
-    mmi_log_print(5, __LINE__, __FILE__, "send_comand_check_respond", "sleep error.");
+    MMI_LOG_AS(5, "send_comand_check_respond", "sleep error.");
   }
 }
 
@@ -122,10 +122,12 @@ void putU16(unsigned char* p, int v) {
 
 }  // namespace
 
-void register_callback() {
+void register_callback() { register_callback_as(__func__); }
+
+void register_callback_as(const char* func) {
   static int context = 100;
   diag_register_callback(process_diag_data, &context);
-  MMI_LOGI("diag: register callback\n");
+  MMI_LOG_AS(3, func, "diag: register callback\n");
 }
 
 void process_reply(const unsigned char* request, int reqlen, unsigned char* reply, int replylen) {

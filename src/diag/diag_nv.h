@@ -26,9 +26,11 @@ int diag_send_cmdext(unsigned char* pkt, int len);
 int process_diag_data(unsigned char* data, int len, void* context);
 
 // Registers process_diag_data with the diag library (context: an int
-// holding 100) and logs "diag: register callback\n". initDiag registers the
-// client's callback through this call.
+// holding 100) and logs "diag: register callback\n".
 void register_callback();
+// The same steps with the line logged under `func`: initDiag performs them
+// as its own.
+void register_callback_as(const char* func);
 
 // One transaction whose reply is checked against the request (command byte,
 // and item id for NV requests); a mismatch re-initialises the diag library,

@@ -131,9 +131,9 @@ void factoryNv::__initNvItemObj(nvItem* item, Json::Value obj, std::string name)
     int32_t value = -1;
     if (intMember(obj, k.key, &value)) {
       item->*k.field = value;
-      mmi_log_print(3, __LINE__, __FILE__, __FUNCTION__, k.okFormat, name.c_str(), value);
+      MMI_LOG_AS(3, __FUNCTION__, k.okFormat, name.c_str(), value);
     } else {
-      mmi_log_print(5, __LINE__, __FILE__, __FUNCTION__, k.errFormat, name.c_str());
+      MMI_LOG_AS(5, __FUNCTION__, k.errFormat, name.c_str());
     }
   }
   if (const Json::Value* type = stringMember(obj, "type")) {
@@ -305,9 +305,9 @@ namespace {
 
 constexpr int kReservedFlagLast = 256;  // indexes 0 to 256
 
-bool reservedIndexOk(int index) {
+bool reservedIndexOk(const char* func, int index) {
   if (index < 0 || index > kReservedFlagLast) {
-    MMI_LOGE("nv offset==-1 or offset > 256");
+    MMI_LOG_AS(5, func, "nv offset==-1 or offset > 256");
     return false;
   }
   return true;
@@ -317,18 +317,18 @@ bool reservedIndexOk(int index) {
 
 bool factoryNv::set_fac_flag_for_custor_reserved(int index, unsigned char value, int arg) {
   MMI_LOGI("set_fac_flag_for_custor_reserved start");
-  if (!reservedIndexOk(index)) return false;
+  if (!reservedIndexOk(__func__, index)) return false;
   return get_platform_factory_nv()->set_fac_flag_for_custor_reserved(index, value, arg);
 }
 
 bool factoryNv::getValueFromFacFlag(int index, unsigned char* out, int len) {
-  if (!reservedIndexOk(index)) return false;
+  if (!reservedIndexOk(__func__, index)) return false;
   return get_platform_factory_nv()->getValueFromFacFlag(index, out, len);
 }
 
 bool factoryNv::get_fac_flag_custor_reserved(int index, unsigned char, int len) {
   MMI_LOGI("factoryNv::get_fac_flag_from_custor_reserved start.");
-  if (!reservedIndexOk(index)) return false;
+  if (!reservedIndexOk(__func__, index)) return false;
   // The flag is byte 0; the buffer is large enough for whatever length the
   // caller passes on, within the reserved area.
   if (len < 1 || len > kReservedFlagLast + 1) len = 1;

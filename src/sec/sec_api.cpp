@@ -141,8 +141,8 @@ unsigned char* encryptBlock(RSA* key, Op op, const unsigned char* data, int len)
 void logBlock(const unsigned char* block, int k) {
   std::string dump = hexDump(block, k);
   printf("\n%s\n", dump.c_str());
-  mmi_log_print(3, __LINE__, __FILE__, "encrypt", "encrypt len:%d", k);
-  mmi_log_print(3, __LINE__, __FILE__, "encrypt", "after encrypt hex:\n%s", dump.c_str());
+  MMI_LOG_AS(3, "encrypt", "encrypt len:%d", k);
+  MMI_LOG_AS(3, "encrypt", "after encrypt hex:\n%s", dump.c_str());
 }
 
 }  // namespace

@@ -116,12 +116,12 @@ std::string getField(customNvUtils& u, const Field<R>& f) {
 template <typename R>
 bool setField(customNvUtils& u, const Field<R>& f, const std::string& text, const char* func,
               const char* entry, const char* readError) {
-  if (entry != nullptr) mmi_log_print(5, __LINE__, __FILE__, func, "%s", entry);
+  if (entry != nullptr) MMI_LOG_AS(5, func, "%s", entry);
   std::lock_guard<std::mutex> guard(gRecordLock);
   R record;
   memset(&record, 0, sizeof(record));
   if (!(u.*f.read)(record)) {
-    if (readError != nullptr) mmi_log_print(5, __LINE__, __FILE__, func, "%s", readError);
+    if (readError != nullptr) MMI_LOG_AS(5, func, "%s", readError);
     return false;
   }
   uint8_t* field = reinterpret_cast<uint8_t*>(&record) + f.offset;

@@ -64,7 +64,7 @@ bool nextLine(FdReader& in, std::string& line) {
 }
 
 void logMissing(const char* path, int err) {
-  mmi_log_print(5, __LINE__, __FILE__, "check_file_exits", "file: %s  do not exist , %s\n", path,
+  MMI_LOG_AS(5, "check_file_exits", "file: %s  do not exist , %s\n", path,
                 strerror(err));
 }
 
@@ -75,9 +75,10 @@ bool existsOrLog(const char* path) {
   return false;
 }
 
-void logOpenError(const char* func, const std::string& path, int err) {
-  MMI_LOGE("file:%s open error.", path.c_str());
-  if (func != nullptr) MMI_LOGE("%s:Open desc file fail: %s\n", func, strerror(err));
+// Both lines under the caller's name; the second only where `detail`.
+void logOpenError(const char* func, const std::string& path, int err, bool detail) {
+  MMI_LOG_AS(5, func, "file:%s open error.", path.c_str());
+  if (detail) MMI_LOG_AS(5, func, "%s:Open desc file fail: %s\n", func, strerror(err));
 }
 
 }  // namespace
@@ -107,7 +108,7 @@ bool is_file(const char* path) {
 std::string read_file(std::string path) {
   unique_fd fd(open_cloexec(path.c_str(), O_RDONLY));
   if (!fd.ok()) {
-    logOpenError("read_file", path, errno);
+    logOpenError("read_file", path, errno, true);
     return "";
   }
   // Stream extraction of one word: leading white space skipped.
@@ -127,7 +128,7 @@ std::string readAndCheckFile(std::string path) {
 std::string read_file_by_line(std::string path) {
   unique_fd fd(open_cloexec(path.c_str(), O_RDONLY));
   if (!fd.ok()) {
-    logOpenError(nullptr, path, errno);
+    logOpenError("read_file_by_line", path, errno, false);
     return "";
   }
   FdReader in(fd.get());
@@ -152,7 +153,7 @@ std::string read_file_check_exist(std::string path) {
 std::string readFile(std::string path) {
   unique_fd fd(open_cloexec(path.c_str(), O_RDONLY));
   if (!fd.ok()) {
-    logOpenError("readFile", path, errno);
+    logOpenError("readFile", path, errno, true);
     return "";
   }
   const off_t end = lseek(fd.get(), 0, SEEK_END);
@@ -172,7 +173,7 @@ std::string Read_multiLine(std::string path) {
   constexpr size_t kLineRoom = 1023;
   unique_fd fd(open_cloexec(path.c_str(), O_RDONLY));
   if (!fd.ok()) {
-    logOpenError(nullptr, path, errno);
+    logOpenError("Read_multiLine", path, errno, false);
     return "";
   }
   // Lines longer than the line buffer come back in pieces of its size, so

@@ -61,15 +61,15 @@ bool childFailed(int statusFd, ChildFailure& f) {
 void logChildFailure(const ChildFailure& f) {
   switch (f.stage) {
     case kRedirectOut:
-      mmi_log_print(5, __LINE__, __FILE__, "exe_cmd", " fail to redirect std output: %s\n",
+      MMI_LOG_AS(5, "exe_cmd", " fail to redirect std output: %s\n",
                     strerror(f.err));
       break;
     case kRedirectErr:
-      mmi_log_print(5, __LINE__, __FILE__, "exe_cmd", " fail to redirect std err: %s\n",
+      MMI_LOG_AS(5, "exe_cmd", " fail to redirect std err: %s\n",
                     strerror(f.err));
       break;
     default:
-      mmi_log_print(5, __LINE__, __FILE__, "exe_cmd", "execv fail exit: %s\n", strerror(f.err));
+      MMI_LOG_AS(5, "exe_cmd", "execv fail exit: %s\n", strerror(f.err));
       break;
   }
 }

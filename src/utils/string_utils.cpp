@@ -25,7 +25,7 @@ const char* skipBlanks(const char* p) {
 }
 
 template <typename Char>
-std::vector<std::basic_string<Char>> regexSplit(const std::basic_string<Char>& s,
+std::vector<std::basic_string<Char>> regexSplit(const char* func, const std::basic_string<Char>& s,
                                                 const std::basic_string<Char>& re) {
   using String = std::basic_string<Char>;
   std::vector<String> out;
@@ -36,7 +36,7 @@ std::vector<std::basic_string<Char>> regexSplit(const std::basic_string<Char>& s
     std::regex_token_iterator<typename String::const_iterator> it(s.begin(), s.end(), expr, -1);
     for (decltype(it) end; it != end; ++it) out.push_back(it->str());
   } catch (const std::exception& e) {
-    mmi_log_print(5, __LINE__, __FILE__, "s_split", "bad expression: %s", e.what());
+    MMI_LOG_AS(5, func, "bad expression: %s", e.what());
     out.clear();
   }
   return out;
@@ -90,19 +90,19 @@ std::vector<std::string> split(const std::string& s, const std::string& delims) 
 }
 
 std::vector<std::string> s_split(const std::string& s, const std::string& re) {
-  return regexSplit(s, re);
+  return regexSplit(__func__, s, re);
 }
 
 std::vector<std::wstring> ws_split(const std::wstring& s, const std::wstring& re) {
-  return regexSplit(s, re);
+  return regexSplit(__func__, s, re);
 }
 
 std::vector<std::string> c_split(const char* s, const char* re) {
-  return regexSplit(std::string(s ? s : ""), std::string(re ? re : ""));
+  return regexSplit(__func__, std::string(s ? s : ""), std::string(re ? re : ""));
 }
 
 std::vector<std::wstring> wc_split(const wchar_t* s, const wchar_t* re) {
-  return regexSplit(std::wstring(s ? s : L""), std::wstring(re ? re : L""));
+  return regexSplit(__func__, std::wstring(s ? s : L""), std::wstring(re ? re : L""));
 }
 
 char* trim(char* s) {

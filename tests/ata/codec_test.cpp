@@ -7,9 +7,8 @@
 
 #include "ata/ataFactoryComm.h"
 #include "ata/ata_msg.h"
-#include "log_lines.h"
+#include "control/log_capture.h"
 
-using ata_test::logged;
 
 namespace {
 
@@ -84,13 +83,13 @@ TEST(AtLineCodec, LogsTheLineAndItsKind) {
   sim_log::clear();
   ata_msg_t m;
   ASSERT_TRUE(ATA_format_cmd_string(m, "AT+QUERY=Dev_Name\r\n"));
-  EXPECT_TRUE(logged("msg AT+QUERY=Dev_Name\r\n"));
-  EXPECT_TRUE(logged("msg = query  Dev_Name"));
+  EXPECT_TRUE(sim_log::logged("", "msg AT+QUERY=Dev_Name\r\n"));
+  EXPECT_TRUE(sim_log::logged("", "msg = query  Dev_Name"));
 
   sim_log::clear();
   ata_msg_t n;
   EXPECT_FALSE(ATA_format_cmd_string(n, "hello"));
-  EXPECT_TRUE(logged("Directive undefined."));
+  EXPECT_TRUE(sim_log::logged("", "Directive undefined."));
 
   // A special line is accepted without the kind line.
   sim_log::clear();
@@ -162,13 +161,13 @@ TEST(AtReplyBuilder, LogsWhyThereIsNoReply) {
   m.sub = "stat";
   std::string reply;
   ATA_result_process(&m, reply);
-  EXPECT_TRUE(logged("Undefined instruction."));
-  EXPECT_TRUE(logged("The return result type is unknown."));
+  EXPECT_TRUE(sim_log::logged("", "Undefined instruction."));
+  EXPECT_TRUE(sim_log::logged("", "The return result type is unknown."));
 
   sim_log::clear();
   m.special = 1;
   ATA_result_process(&m, reply);
-  EXPECT_TRUE(logged("not factoryInterface cmd,so return false."));
+  EXPECT_TRUE(sim_log::logged("", "not factoryInterface cmd,so return false."));
 }
 
 TEST(AtReplyBuilder, NeverUsesTheReplyAsAFormat) {
@@ -285,9 +284,9 @@ TEST(AtMessageList, LogsEachItem) {
   std::vector<std::string> list = {"cmd:1", "msg:x"};
   ata_msg_t m;
   ataFactoryComm::listToMsg(&list, &m);
-  EXPECT_TRUE(logged("list.size:2"));
-  EXPECT_TRUE(logged("listToMsg:cmd:1"));
-  EXPECT_TRUE(logged("listToMsg:msg:x"));
+  EXPECT_TRUE(sim_log::logged("", "list.size:2"));
+  EXPECT_TRUE(sim_log::logged("", "listToMsg:cmd:1"));
+  EXPECT_TRUE(sim_log::logged("", "listToMsg:msg:x"));
 }
 
 }  // namespace

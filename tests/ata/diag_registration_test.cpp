@@ -7,10 +7,8 @@
 #include "ata/ataFactoryComm.h"
 #include "ata_qcom/ata_qcom.h"
 #include "control/diag_control.h"
-#include "log_lines.h"
+#include "control/log_capture.h"
 
-using ata_test::countLogged;
-using ata_test::logged;
 using sim_diag::Outcome;
 using sim_diag::Packet;
 
@@ -33,8 +31,8 @@ TEST(DiagRegistration, InitDiagWaitsUntilTheLibraryAnswers) {
   ataFactoryComm* hub = ataFactoryComm::instantiate();
   const auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_GE(waited, std::chrono::milliseconds(3900));
-  EXPECT_EQ(2, countLogged("diagServer Test App: Diag_LSM_Init() failed."));
-  EXPECT_TRUE(logged("initDiag init OK."));
+  EXPECT_EQ(2, sim_log::countLogged("", "diagServer Test App: Diag_LSM_Init() failed."));
+  EXPECT_TRUE(sim_log::logged("", "initDiag init OK."));
   EXPECT_EQ(3, sim_diag::initCalls());
   EXPECT_TRUE(sim_diag::connected());
   EXPECT_EQ(hub, qcom_ata_Ctr);
@@ -47,7 +45,7 @@ TEST(DiagRegistration, RegistersTheNvClientCallback) {
   EXPECT_EQ(1, sim_diag::callbackRegistrations());
   ASSERT_NE(nullptr, sim_diag::callbackContext());
   EXPECT_EQ(100, *static_cast<int*>(sim_diag::callbackContext()));
-  EXPECT_TRUE(logged("diag: register callback\n"));
+  EXPECT_TRUE(sim_log::logged("initDiag", "diag: register callback\n"));
 }
 
 TEST(DiagRegistration, CodesWithoutARowAreBadCommands) {

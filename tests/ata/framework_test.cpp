@@ -8,9 +8,8 @@
 #include "ata/ata_base.h"
 #include "ata/ata_comm_base.h"
 #include "control/property_control.h"
-#include "log_lines.h"
+#include "control/log_capture.h"
 
-using ata_test::logged;
 
 namespace {
 
@@ -98,7 +97,7 @@ TEST(CommaTable, ArgumentCountIsAMinimumIncludingTheWord) {
     sim_log::clear();
     EXPECT_EQ(c.served, table.dealCmds(&m)) << c.text;
     if (!c.served) {
-      EXPECT_TRUE(logged("AT parameter:1,req:2,so error.")) << c.text;
+      EXPECT_TRUE(sim_log::logged("", "AT parameter:1,req:2,so error.")) << c.text;
       EXPECT_EQ(c.text, m.msg);
       EXPECT_EQ(1, m.result);
     }
@@ -136,15 +135,15 @@ TEST(CommaTable, LogsTheDispatch) {
   ata_msg_t m = message("version,x");
   sim_log::clear();
   ASSERT_TRUE(table.dealCmds(&m));
-  EXPECT_TRUE(logged("cmds:version,x"));
-  EXPECT_TRUE(logged("pars len:2"));
-  EXPECT_TRUE(logged("found it."));
-  EXPECT_TRUE(logged("rtMsg:1.0"));
+  EXPECT_TRUE(sim_log::logged("", "cmds:version,x"));
+  EXPECT_TRUE(sim_log::logged("", "pars len:2"));
+  EXPECT_TRUE(sim_log::logged("", "found it."));
+  EXPECT_TRUE(sim_log::logged("", "rtMsg:1.0"));
 
   sim_log::clear();
   ata_msg_t e = message("");
   EXPECT_FALSE(table.dealCmds(&e));
-  EXPECT_TRUE(logged("cmd is empty."));
+  EXPECT_TRUE(sim_log::logged("", "cmd is empty."));
 }
 
 struct LineCase {
@@ -195,13 +194,13 @@ TEST(LineTable, LogsCountErrorsAndEmptyCommands) {
   ata_msg_t m = message("AT+NAME=a,b");
   sim_log::clear();
   EXPECT_FALSE(table.dealCmds(&m));
-  EXPECT_TRUE(logged("cmds:NAME=a,b"));
-  EXPECT_TRUE(logged("AT parameter:2,req:3,so error."));
+  EXPECT_TRUE(sim_log::logged("", "cmds:NAME=a,b"));
+  EXPECT_TRUE(sim_log::logged("", "AT parameter:2,req:3,so error."));
 
   ata_msg_t e = message("AT+");
   sim_log::clear();
   EXPECT_FALSE(table.dealCmds(&e));
-  EXPECT_TRUE(logged("cmd is empty."));
+  EXPECT_TRUE(sim_log::logged("", "cmd is empty."));
 }
 
 struct ModeCase {

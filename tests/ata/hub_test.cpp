@@ -9,11 +9,9 @@
 #include "ata/ata_acm.h"
 #include "sec/sec_api.h"
 #include "control/property_control.h"
-#include "log_lines.h"
+#include "control/log_capture.h"
 #include "support/sim_root.h"
 
-using ata_test::countLogged;
-using ata_test::logged;
 
 namespace {
 
@@ -44,12 +42,12 @@ TEST(HubReader, EnablingTwiceKeepsOneReader) {
   ASSERT_NE(nullptr, first.get());
   EXPECT_TRUE(hub->disableAcm(false));
   EXPECT_EQ(first.get(), hub->acm.get());
-  EXPECT_EQ(1, countLogged("acm enable ok."));
-  EXPECT_TRUE(logged("acm already enable."));
+  EXPECT_EQ(1, sim_log::countLogged("", "acm enable ok."));
+  EXPECT_TRUE(sim_log::logged("", "acm already enable."));
   EXPECT_EQ("false", sim_props::get(kAcmProperty));
 
   EXPECT_TRUE(hub->disableAcm(true));
-  EXPECT_TRUE(logged("disableAcm ok"));
+  EXPECT_TRUE(sim_log::logged("", "disableAcm ok"));
   EXPECT_EQ(nullptr, hub->acm.get());
   // The stop waited for the thread.
   EXPECT_FALSE(first->isRunning());
@@ -90,8 +88,8 @@ TEST(HubReader, ReaderThatEndedByItselfIsStartedAgain) {
   ASSERT_FALSE(first->isRunning());
   sim_log::clear();
   EXPECT_TRUE(hub->disableAcm(false));
-  EXPECT_TRUE(logged("acm enable ok."));
-  EXPECT_FALSE(logged("acm already enable."));
+  EXPECT_TRUE(sim_log::logged("", "acm enable ok."));
+  EXPECT_FALSE(sim_log::logged("", "acm already enable."));
   ASSERT_NE(nullptr, hub->acm.get());
   EXPECT_NE(first.get(), hub->acm.get());
   EXPECT_TRUE(hub->acm->isRunning());
@@ -105,7 +103,7 @@ TEST(HubLifecycle, DestructionStopsTheReaderFirst) {
   android::sp<ata_acm> reader = hub->acm;
   sim_log::clear();
   delete hub;
-  EXPECT_TRUE(logged("~ataFactoryComm"));
+  EXPECT_TRUE(sim_log::logged("", "~ataFactoryComm"));
   EXPECT_FALSE(reader->isRunning());
 }
 
@@ -113,7 +111,7 @@ TEST(HubLifecycle, DestructionWithoutReader) {
   auto* hub = new ataFactoryComm();
   EXPECT_EQ(2u, hub->bottomCmds.size());
   delete hub;
-  EXPECT_TRUE(logged("~ataFactoryComm"));
+  EXPECT_TRUE(sim_log::logged("", "~ataFactoryComm"));
 }
 
 }  // namespace

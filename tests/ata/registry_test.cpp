@@ -11,12 +11,11 @@
 #include "ata/ataFactoryComm.h"
 #include "ata/ata_client.h"
 #include "fake_client.h"
-#include "log_lines.h"
+#include "control/log_capture.h"
 
 using android::sp;
 using ata_test::FakeClient;
 using ata_test::IAtaMsgEvent;
-using ata_test::logged;
 using ata_test::remoteOf;
 
 namespace {
@@ -56,7 +55,7 @@ TEST_F(Registry, RegisteringAgainReplacesTheCallback) {
   sim_log::clear();
   ataFactoryComm::registerClient(kPkg, remoteOf(first));
   ataFactoryComm::registerClient(kPkg, remoteOf(second));
-  EXPECT_TRUE(logged("ataFactoryComm::registerClient pkg:com.factory.velqari register client ok."));
+  EXPECT_TRUE(sim_log::logged("", "ataFactoryComm::registerClient pkg:com.factory.velqari register client ok."));
   EXPECT_EQ(1u, ata_client_map.size());
   EXPECT_TRUE(forward(""));
   EXPECT_EQ(0, first->calls);
@@ -82,7 +81,7 @@ TEST_F(Registry, UnregisterRemovesOnlyItsPackage) {
   ataFactoryComm::registerClient(kOther, remoteOf(b));
   sim_log::clear();
   ataFactoryComm::unregisterClient("com.never.registered");
-  EXPECT_TRUE(logged("ataFactoryComm::unregisterClient pkg:com.never.registered"));
+  EXPECT_TRUE(sim_log::logged("", "ataFactoryComm::unregisterClient pkg:com.never.registered"));
   EXPECT_EQ(2u, ata_client_map.size());
   ataFactoryComm::unregisterClient(kPkg);
   EXPECT_EQ(1u, ata_client_map.size());
@@ -99,7 +98,7 @@ TEST_F(Registry, DeathRemovesOnlyTheDeadClient) {
   ataFactoryComm::registerClient(kOther, remoteOf(b));
   sim_log::clear();
   sim_hidl::kill(sp<IAtaMsgEvent>(a));
-  EXPECT_TRUE(logged("IAtaMsgEvent hal died, set client to null,pkg:com.factory.velqari"));
+  EXPECT_TRUE(sim_log::logged("", "IAtaMsgEvent hal died, set client to null,pkg:com.factory.velqari"));
   EXPECT_EQ(1u, ata_client_map.size());
   EXPECT_EQ(0u, ata_client_map.count(kPkg));
   EXPECT_TRUE(forward(kOther));

@@ -13,13 +13,12 @@
 #include "ata/ata_msg.h"
 #include "fake_client.h"
 #include "control/property_control.h"
-#include "log_lines.h"
+#include "control/log_capture.h"
 
 using android::sp;
 using ata_test::AtaEventMsg;
 using ata_test::FakeClient;
 using ata_test::IAtaMsgEvent;
-using ata_test::logged;
 using ata_test::remoteOf;
 
 namespace {
@@ -57,7 +56,7 @@ TEST_F(Router, StatReportsWhetherAClientIsRegistered) {
   sim_log::clear();
   hub->ata_callback(&none);
   EXPECT_EQ(0, none.result);
-  EXPECT_TRUE(logged("query system state"));
+  EXPECT_TRUE(sim_log::logged("", "query system state"));
 
   sp<FakeClient> c = addClient(velqari_pkg);
   ata_msg_t one = message("stat", "");
@@ -88,7 +87,7 @@ TEST_F(Router, SystemStateQueryAnswersWithoutTheClient) {
     hub->ata_callback(&m);
     EXPECT_EQ(c.result, m.result) << c.text << c.withClient;
     EXPECT_EQ(c.msg, m.msg) << c.text << c.withClient;
-    EXPECT_TRUE(logged("query system state"));
+    EXPECT_TRUE(sim_log::logged("", "query system state"));
     std::string reply;
     ATA_result_process(&m, reply);
     EXPECT_EQ(c.withClient ? "pass" : "\r\nfail\r\n", reply);
@@ -105,7 +104,7 @@ TEST_F(Router, LowerCaseSystemStateIsAnOrdinaryWord) {
   hub->ata_callback(&m);
   EXPECT_EQ(1, c->calls);
   EXPECT_EQ("from app", m.msg);
-  EXPECT_FALSE(logged("query system state"));
+  EXPECT_FALSE(sim_log::logged("", "query system state"));
 }
 
 TEST_F(Router, UnservedWordWithoutClient) {
@@ -114,8 +113,8 @@ TEST_F(Router, UnservedWordWithoutClient) {
   hub->ata_callback(&m);
   EXPECT_EQ(1, m.result);
   EXPECT_EQ("NO_SUCH_WORD", m.msg);
-  EXPECT_TRUE(logged("no client"));
-  EXPECT_FALSE(logged("nativate nonsupport this cmd,goto APP."));
+  EXPECT_TRUE(sim_log::logged("", "no client"));
+  EXPECT_FALSE(sim_log::logged("", "nativate nonsupport this cmd,goto APP."));
 }
 
 TEST_F(Router, KindWithoutTableGoesToTheApplication) {
@@ -124,10 +123,10 @@ TEST_F(Router, KindWithoutTableGoesToTheApplication) {
   sim_log::clear();
   hub->ata_callback(&m);
   EXPECT_EQ(1, m.result);
-  EXPECT_TRUE(logged("pkg:,cmd:0,sub:runcase,msg:KEY_TEST"));
-  EXPECT_TRUE(logged("subcmd:runcase,msg=KEY_TEST"));
-  EXPECT_TRUE(logged("nativate nonsupport this cmd,goto APP."));
-  EXPECT_TRUE(logged("no client"));
+  EXPECT_TRUE(sim_log::logged("", "pkg:,cmd:0,sub:runcase,msg:KEY_TEST"));
+  EXPECT_TRUE(sim_log::logged("", "subcmd:runcase,msg=KEY_TEST"));
+  EXPECT_TRUE(sim_log::logged("", "nativate nonsupport this cmd,goto APP."));
+  EXPECT_TRUE(sim_log::logged("", "no client"));
   std::string reply;
   EXPECT_TRUE(ATA_result_process(&m, reply));
   EXPECT_EQ("\r\nfail\r\n", reply);
@@ -165,7 +164,7 @@ TEST_F(Router, CustomerHandlerTakesSpecialMessagesFirst) {
   EXPECT_EQ(1, table->served);
   EXPECT_EQ(0, m.result);
   EXPECT_EQ("+CSQ: 20,99", m.msg);
-  EXPECT_TRUE(logged("factory customer at command."));
+  EXPECT_TRUE(sim_log::logged("", "factory customer at command."));
   EXPECT_EQ(0, c->calls);
 
   // A special message that the handler does not serve reaches the client;
@@ -234,7 +233,7 @@ TEST_F(Router, TableFiledUnderTheKindAnswers) {
     hub->ata_callback(&m);
     EXPECT_EQ(k.byTable, table->served == servedBefore + 1) << k.line;
     EXPECT_EQ(k.byTable, c->calls == callsBefore) << k.line;
-    EXPECT_EQ(k.byTable, logged("factory bottom command")) << k.line;
+    EXPECT_EQ(k.byTable, sim_log::logged("", "factory bottom command")) << k.line;
     EXPECT_EQ(k.byTable ? "" : "app", m.msg) << k.line;
     std::string reply;
     EXPECT_TRUE(ATA_result_process(&m, reply));
@@ -252,7 +251,7 @@ TEST_F(Router, UnregisteredPackageIsNotFound) {
   EXPECT_EQ(1, m.result);
   EXPECT_EQ("KEY_TEST", m.msg);
   EXPECT_EQ("com.other", m.pkg);
-  EXPECT_TRUE(logged("The limited client is not found."));
+  EXPECT_TRUE(sim_log::logged("", "The limited client is not found."));
   EXPECT_EQ(0, c->calls);
   EXPECT_EQ(1u, ata_client_map.size());
   EXPECT_TRUE(ataFactoryComm::system_state());
@@ -303,7 +302,7 @@ TEST_F(Router, AnswerIsCopiedBackFieldByField) {
   m.special = 1;
   sim_log::clear();
   hub->ata_callback(&m);
-  EXPECT_TRUE(logged("onMsg end"));
+  EXPECT_TRUE(sim_log::logged("", "onMsg end"));
   EXPECT_EQ(0xAB, m.relayA);
   EXPECT_EQ(0xCD, m.relayB);
   EXPECT_EQ(0, m.result);
@@ -385,13 +384,13 @@ TEST_F(Router, ClientDyingDuringTheCall) {
   EXPECT_EQ("KEY_TEST", m.msg);
   sim_hidl::waitForDeathNotices();
   EXPECT_FALSE(ataFactoryComm::system_state());
-  EXPECT_TRUE(logged("IAtaMsgEvent hal died, set client to null,pkg:com.factory.velqari"));
+  EXPECT_TRUE(sim_log::logged("", "IAtaMsgEvent hal died, set client to null,pkg:com.factory.velqari"));
 
   // Later messages find no client at all.
   ata_msg_t later = message("runcase", "KEY_TEST");
   sim_log::clear();
   hub->ata_callback(&later);
-  EXPECT_TRUE(logged("no client"));
+  EXPECT_TRUE(sim_log::logged("", "no client"));
   EXPECT_EQ(1, c->calls);
 }
 

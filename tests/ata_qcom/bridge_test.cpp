@@ -24,7 +24,6 @@
 #include "recording_table.h"
 #include "support/sim_root.h"
 
-using diag_test::logged;
 
 // The station commands' two writers are defined here, ahead of the
 // library's, so that the carrier switch's steps can be watched.
@@ -157,8 +156,8 @@ TEST_F(Bridges, LedTipClosesAfterItsOwnDelay) {
     EXPECT_LT(waited, std::chrono::milliseconds(c.delay * 1000 + 800));
   }
   // The log line follows the message; give the thread a moment.
-  for (int i = 0; i < 50 && !logged("close led tip sucess", "close_led_tip"); ++i) usleep(10000);
-  EXPECT_TRUE(logged("close led tip sucess", "close_led_tip"));
+  for (int i = 0; i < 50 && !sim_log::logged("close_led_tip", "close led tip sucess"); ++i) usleep(10000);
+  EXPECT_TRUE(sim_log::logged("close_led_tip", "close led tip sucess"));
 }
 
 TEST_F(Bridges, IdleWorkerSendsTheSleepWords) {
@@ -196,7 +195,7 @@ TEST(DiagWorkers, OneShotTimerFiresOnceOrReportsItsFailure) {
   const int rc = qendiag_timer_def(1, countTimer);
   if (rc == 0) {
     // A phone with a wake-up alarm clock: one call, a second later.
-    EXPECT_TRUE(logged("timer_create successfully at mrdiag_timer_def.\n", "qendiag_timer_def"));
+    EXPECT_TRUE(sim_log::logged("qendiag_timer_def", "timer_create successfully at mrdiag_timer_def.\n"));
     usleep(700000);
     EXPECT_EQ(0, gTimerCalls.load());
     usleep(1300000);
@@ -206,7 +205,7 @@ TEST(DiagWorkers, OneShotTimerFiresOnceOrReportsItsFailure) {
   } else {
     // No alarm clock here (the sandbox has none): refused, and never fires.
     EXPECT_EQ(-1, rc);
-    EXPECT_TRUE(logged("timer_creat fail at mrdiag_timer_def.\n", "qendiag_timer_def"));
+    EXPECT_TRUE(sim_log::logged("qendiag_timer_def", "timer_creat fail at mrdiag_timer_def.\n"));
     usleep(1500000);
     EXPECT_EQ(0, gTimerCalls.load());
   }

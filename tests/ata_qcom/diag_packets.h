@@ -116,17 +116,4 @@ inline Packet withError(Packet req, uint16_t error) {
   return req;
 }
 
-// True when a captured line's message (after "func(): ") is exactly `text`,
-// written by `func` when it is not empty.
-inline bool logged(const std::string& text, const std::string& func = "") {
-  const std::string tail = (func.empty() ? std::string() : func) + "(): " + text;
-  for (const auto& e : sim_log::entries()) {
-    if (e.text.size() >= tail.size() &&
-        e.text.compare(e.text.size() - tail.size(), tail.size(), tail) == 0) {
-      return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace diag_test

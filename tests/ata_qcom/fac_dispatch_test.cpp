@@ -16,7 +16,6 @@
 
 using diag_test::errorReply;
 using diag_test::facRequest;
-using diag_test::logged;
 using diag_test::Packet;
 using diag_test::withError;
 using sim_diag::Outcome;
@@ -124,38 +123,33 @@ TEST_F(FacDispatch, RefusedGroupsAreNeverLookedUp) {
   DIAG_FAC_ERROR_TYPE error = DIAG_FAC_OK;
   EXPECT_EQ(nullptr, qendiag_fac_cmd_legality(5, 0, &error));
   EXPECT_EQ(DIAG_FAC_NEED_JUMP, error);
-  EXPECT_TRUE(logged("[qendiag_fac]:  need to jump [5] , failure !  error_no[11]## need jump to "
-                     "this table ! \n\n",
-                     "qendiag_fac_cmd_legality"));
+  EXPECT_TRUE(sim_log::logged("qendiag_fac_cmd_legality", "[qendiag_fac]:  need to jump [5] , failure !  error_no[11]## need jump to "
+                     "this table ! \n\n"));
 }
 
 TEST_F(FacDispatch, RefusalsAreLoggedWithTheirNumber) {
   replyTo(truncated(facRequest(0, 0), 16));
-  EXPECT_TRUE(logged("req len is less than reused_header length !  error_no[2] The req_pkg : "
-                     "length less than reused_header failure ! \n\n",
-                     "qen_diag_fac"));
+  EXPECT_TRUE(sim_log::logged("qen_diag_fac", "req len is less than reused_header length !  error_no[2] The req_pkg : "
+                     "length less than reused_header failure ! \n\n"));
   replyTo(facRequest(0, 0, 1));
-  EXPECT_TRUE(logged("neither execute nor query ! error_no[13]## neither execute nor query "
-                     "failure !\n \n",
-                     "qen_diag_fac"));
-  EXPECT_TRUE(logged("end !!! \n", "qen_diag_fac"));
+  EXPECT_TRUE(sim_log::logged("qen_diag_fac", "neither execute nor query ! error_no[13]## neither execute nor query "
+                     "failure !\n \n"));
+  EXPECT_TRUE(sim_log::logged("qen_diag_fac", "end !!! \n"));
   replyTo(facRequest(21, 3));
-  EXPECT_TRUE(logged("[qendiag_fac]:  more than MAX , failure !  error_no[8]## level_1 CMD "
-                     "beyond ! \n\n",
-                     "qendiag_fac_cmd_legality"));
-  EXPECT_TRUE(logged("qendiag_fac_cmd is badly ! error_no[8] \n", "qen_diag_fac"));
+  EXPECT_TRUE(sim_log::logged("qendiag_fac_cmd_legality", "[qendiag_fac]:  more than MAX , failure !  error_no[8]## level_1 CMD "
+                     "beyond ! \n\n"));
+  EXPECT_TRUE(sim_log::logged("qen_diag_fac", "qendiag_fac_cmd is badly ! error_no[8] \n"));
   replyTo(facRequest(13, 7));
-  EXPECT_TRUE(logged("subcmd:7 is nonsupport.", "qendiag_fac_cmd_legality"));
-  EXPECT_TRUE(logged("qendiag_fac_cmd is badly ! error_no[0] \n", "qen_diag_fac"));
+  EXPECT_TRUE(sim_log::logged("qendiag_fac_cmd_legality", "subcmd:7 is nonsupport."));
+  EXPECT_TRUE(sim_log::logged("qen_diag_fac", "qendiag_fac_cmd is badly ! error_no[0] \n"));
 }
 
 TEST_F(FacDispatch, NullRequestIsABadParameter) {
   auto* rsp = static_cast<uint8_t*>(qen_diag_fac(nullptr, 20));
   ASSERT_NE(nullptr, rsp);
   EXPECT_EQ(20, rsp[0]);
-  EXPECT_TRUE(logged("req_pkt is NULL ! error_no[1] The request package : NULL parament "
-                     "failure ! \n\n",
-                     "qen_diag_fac"));
+  EXPECT_TRUE(sim_log::logged("qen_diag_fac", "req_pkt is NULL ! error_no[1] The request package : NULL parament "
+                     "failure ! \n\n"));
 }
 
 TEST_F(FacDispatch, RowHandlerGetsTheRequestAndItsReplyGoesOut) {
@@ -166,9 +160,9 @@ TEST_F(FacDispatch, RowHandlerGetsTheRequestAndItsReplyGoesOut) {
   // Header kept, error 0, group/sub-command/type copied, result preset to 1.
   Packet expected = facRequest(19, 0, 0, {1, 0, 0, 0});
   EXPECT_EQ(expected, reply);
-  EXPECT_TRUE(logged("[qendiag_fac]: begin ! \n", "qendiag_fac_check_valtor_dual_verify_result"));
-  EXPECT_TRUE(logged("[qendiag_fac]: end !\n", "qendiag_fac_check_valtor_dual_verify_result"));
-  EXPECT_TRUE(logged("end ! \n", "qen_diag_fac"));
+  EXPECT_TRUE(sim_log::logged("qendiag_fac_check_valtor_dual_verify_result", "[qendiag_fac]: begin ! \n"));
+  EXPECT_TRUE(sim_log::logged("qendiag_fac_check_valtor_dual_verify_result", "[qendiag_fac]: end !\n"));
+  EXPECT_TRUE(sim_log::logged("qen_diag_fac", "end ! \n"));
 }
 
 TEST_F(FacDispatch, ReplyPatternRefusals) {
@@ -176,16 +170,14 @@ TEST_F(FacDispatch, ReplyPatternRefusals) {
   probe::need = 20;
   const Packet shortReq = facRequest(19, 0, 0, {9});
   EXPECT_EQ(errorReply(20, withError(shortReq, 3)), replyTo(shortReq));
-  EXPECT_TRUE(logged("[qendiag_fac]: request of 17 bytes, 20 needed ! error_no[3] The request "
-                     "package : length failure ! \n\n",
-                     "qendiag_fac_check_valtor_dual_verify_result"));
+  EXPECT_TRUE(sim_log::logged("qendiag_fac_check_valtor_dual_verify_result", "[qendiag_fac]: request of 17 bytes, 20 needed ! error_no[3] The request "
+                     "package : length failure ! \n\n"));
 
   probe::need = 17;
   sim_diag::failNextAlloc(1);
   const Packet req = facRequest(19, 0);
   EXPECT_EQ(errorReply(20, withError(req, 4)), replyTo(req));
-  EXPECT_TRUE(logged("[qendiag_fac]:allocate memory for rsp_pkt failed!\n",
-                     "qendiag_fac_check_valtor_dual_verify_result"));
+  EXPECT_TRUE(sim_log::logged("qendiag_fac_check_valtor_dual_verify_result", "[qendiag_fac]:allocate memory for rsp_pkt failed!\n"));
 
   void* refusal = nullptr;
   EXPECT_EQ(nullptr, qendiag_fac_rsp_begin("h", nullptr, 17, 20, 17, kFacResult, &refusal));
@@ -235,7 +227,7 @@ TEST_F(FacDispatch, TableServesEveryListedRow) {
     EXPECT_EQ(DIAG_FAC_OK, error);
   }
   EXPECT_EQ(nullptr, qendiag_fac_cmd_legality(0, 0, nullptr));
-  EXPECT_TRUE(logged("[qendiag_fac]: parament NULL ! \n", "qendiag_fac_cmd_legality"));
+  EXPECT_TRUE(sim_log::logged("qendiag_fac_cmd_legality", "[qendiag_fac]: parament NULL ! \n"));
 }
 
 // What each row of the group lists must point at: its own handler once
@@ -314,10 +306,9 @@ TEST_F(FacDispatch, SupportCheck) {
     EXPECT_EQ(c.error, error);
   }
   EXPECT_EQ(-1, qendiag_fac_support(1, nullptr));
-  EXPECT_TRUE(logged("[qendiag_fac]:  support byte failure ! error_no[12]## support byte "
-                     "failure !\n\n",
-                     "qendiag_fac_support"));
-  EXPECT_TRUE(logged("[qendiag_fac]: beyond MAX ! \n", "qendiag_fac_support"));
+  EXPECT_TRUE(sim_log::logged("qendiag_fac_support", "[qendiag_fac]:  support byte failure ! error_no[12]## support byte "
+                     "failure !\n\n"));
+  EXPECT_TRUE(sim_log::logged("qendiag_fac_support", "[qendiag_fac]: beyond MAX ! \n"));
 }
 
 TEST_F(FacDispatch, ErrorTexts) {
@@ -340,7 +331,7 @@ TEST_F(FacDispatch, ErrorTexts) {
     SCOPED_TRACE(c.code);
     EXPECT_STREQ(c.text, qendiag_fac_show_error_str(static_cast<DIAG_FAC_ERROR_TYPE>(c.code)));
   }
-  EXPECT_TRUE(logged("[qendiag_fac]: error_no more than MAX ! \n", "qendiag_fac_show_error_str"));
+  EXPECT_TRUE(sim_log::logged("qendiag_fac_show_error_str", "[qendiag_fac]: error_no more than MAX ! \n"));
 }
 
 }  // namespace

@@ -61,18 +61,6 @@ inline Reply ask(ata_query& table, const std::string& text) {
   return r;
 }
 
-// True when a captured line's message (after "func(): ") is exactly `text`.
-inline bool logged(const std::string& text) {
-  const std::string tail = "(): " + text;
-  for (const auto& e : sim_log::entries()) {
-    if (e.text.size() >= tail.size() &&
-        e.text.compare(e.text.size() - tail.size(), tail.size(), tail) == 0) {
-      return true;
-    }
-  }
-  return false;
-}
-
 class QueryTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -46,7 +46,7 @@ TEST_F(QueryTest, HwinfoItemPicksTheFirstMatchingPart) {
     if (c.arg) {
       EXPECT_EQ(args, std::vector<std::string>{c.arg}) << c.item;
     }
-    EXPECT_TRUE(logged("hwinfo:" + text)) << c.item;
+    EXPECT_TRUE(sim_log::logged("", "hwinfo:" + text)) << c.item;
 
     answerText(c.position, "");
     EXPECT_FALSE(ask(std::string("hwinfo,") + c.item).served) << c.item;
@@ -107,10 +107,10 @@ TEST_F(QueryTest, DeviceCheckReportShowsSupportedDevicesAndFixedTexts) {
   });
   EXPECT_TRUE(r.served);
   EXPECT_EQ(r.serial, expected);
-  EXPECT_TRUE(logged("combine devices str:" + expected));
-  EXPECT_TRUE(logged("hwinfo:" + expected));
-  EXPECT_TRUE(logged("sar config err."));
-  EXPECT_TRUE(logged("fp_info ------:null"));
+  EXPECT_TRUE(sim_log::logged("", "combine devices str:" + expected));
+  EXPECT_TRUE(sim_log::logged("", "hwinfo:" + expected));
+  EXPECT_TRUE(sim_log::logged("", "sar config err."));
+  EXPECT_TRUE(sim_log::logged("", "fp_info ------:null"));
 
   // Cameras are asked whatever the section says; other devices only when supported.
   for (int cam : {fi::kMainCamera, fi::kMainCamera2, fi::kMacroCamera, fi::kWideCamera,
@@ -157,7 +157,7 @@ TEST_F(QueryTest, DeviceCheckReportWithoutSectionKeepsAllTwentyFiveLines) {
   values[24] = "null";
   EXPECT_EQ(r.serial, reportOf(values));
   for (const char* key : {"lcd", "sub_FrontCam", "short_distance", "proxity", "batteryId"}) {
-    EXPECT_TRUE(logged(std::string(key) + " config err.")) << key;
+    EXPECT_TRUE(sim_log::logged("", std::string(key) + " config err.")) << key;
   }
 }
 
@@ -182,8 +182,8 @@ TEST_F(QueryTest, KeyRemovedFromTheFileKeepsItsTextOfThePreviousReport) {
   sim_log::clear();
   const std::string second = ask("hwinfo,check").serial;
   EXPECT_EQ(second.rfind("lcd:first-lcd\rsub_lcd:\rtp:second-tp\r", 0), 0u) << second;
-  EXPECT_TRUE(logged("lcd config err."));
-  EXPECT_TRUE(logged("lcd ----1--:first-lcd"));
+  EXPECT_TRUE(sim_log::logged("", "lcd config err."));
+  EXPECT_TRUE(sim_log::logged("", "lcd ----1--:first-lcd"));
 }
 
 TEST_F(QueryTest, ConcurrentReportsAllSeeOneConsistentCache) {

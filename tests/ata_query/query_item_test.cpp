@@ -26,7 +26,7 @@ TEST_F(QueryTest, NumberItemsReadTheLeadingDecimal) {
     const Reply r = ask(std::string("mode,") + c.item);
     EXPECT_EQ(r.serial, "pass") << c.item;
     EXPECT_EQ(argsAt(fi::kTestResultFromNV), std::vector<std::string>{c.arg}) << c.item;
-    EXPECT_TRUE(logged(std::string("mode:") + c.arg)) << c.item;
+    EXPECT_TRUE(sim_log::logged("", std::string("mode:") + c.arg)) << c.item;
   }
 }
 
@@ -98,7 +98,7 @@ TEST_F(QueryTest, ResfileAnswersOnlyPlainNamesInTheFtmFolder) {
     const Reply r = ask(std::string("resfile,") + c.item);
     EXPECT_EQ(r.served, c.served) << c.item;
     EXPECT_EQ(r.text, c.reply) << c.item;
-    EXPECT_TRUE(logged(std::string("file name = ") + c.item +
+    EXPECT_TRUE(sim_log::logged("", std::string("file name = ") + c.item +
                        ", rsp size = " + std::to_string(strlen(c.reply))))
         << c.item;
   }
@@ -157,7 +157,7 @@ TEST_F(QueryTest, UnknownItemsAreLoggedAndGoOnToTheClient) {
     EXPECT_FALSE(r.served) << c.text;
     EXPECT_EQ(r.text, "") << c.text;
     EXPECT_EQ(r.result, 1) << c.text;
-    EXPECT_TRUE(logged(c.line)) << c.text;
+    EXPECT_TRUE(sim_log::logged("", c.line)) << c.text;
   }
   EXPECT_TRUE(fi->calls().empty());
 }
@@ -200,7 +200,7 @@ TEST_F(QueryTest, SensorItemPicksTheFirstMatchingPart) {
     const Reply r = ask(std::string("sensor,") + c.item);
     const std::string name = c.type ? "NAME-SENSOR" : "NAME-HALL";
     EXPECT_EQ(r.serial, name) << c.item;
-    EXPECT_TRUE(logged("sensorName:" + name)) << c.item;
+    EXPECT_TRUE(sim_log::logged("", "sensorName:" + name)) << c.item;
     if (c.type) {
       EXPECT_EQ(argsAt(fi::kSensorName), std::vector<std::string>{c.type}) << c.item;
       EXPECT_TRUE(fi->callsAt(fi::kHallModel).empty()) << c.item;

@@ -190,9 +190,9 @@ TEST_F(QueryTest, SimtrayCardAnswersTheCountUnlessItMeansNoCard) {
     EXPECT_EQ(r.text, std::to_string(c.n));
     EXPECT_EQ(r.result, c.result) << c.n;
     EXPECT_EQ(r.serial, c.serial) << c.n;
-    EXPECT_TRUE(logged("simtrayCard rt = " + std::to_string(c.n))) << c.n;
+    EXPECT_TRUE(sim_log::logged("", "simtrayCard rt = " + std::to_string(c.n))) << c.n;
     if (c.line != nullptr) {
-      EXPECT_TRUE(logged(c.line)) << c.n;
+      EXPECT_TRUE(sim_log::logged("", c.line)) << c.n;
     }
     if (c.n == 2 || c.n == 3 || c.n == 8) {
       EXPECT_FALSE(sim_log::containsPart("rt == "));
@@ -255,7 +255,7 @@ TEST_F(QueryTest, KeyboxCheckPassesOnlyForTheExactTokenSize) {
       sim_root::writeNode(kFile, std::string(c.size, 'k'));
     }
     EXPECT_EQ(ask("check_KPH").serial, c.serial) << c.size;
-    EXPECT_TRUE(logged("size:" + std::to_string(c.size < 0 ? 0 : c.size))) << c.size;
+    EXPECT_TRUE(sim_log::logged("", "size:" + std::to_string(c.size < 0 ? 0 : c.size))) << c.size;
   }
 }
 
@@ -372,9 +372,9 @@ TEST_F(QueryTest, RefusedMessagesAreLeftAsTheyCameForTheClient) {
     EXPECT_EQ(r.text, c.text) << c.text;
     EXPECT_EQ(r.result, 1) << c.text;
     EXPECT_EQ(r.serial, "\r\nfail\r\n") << c.text;
-    EXPECT_TRUE(logged("ata_query dealCmds")) << c.text;
+    EXPECT_TRUE(sim_log::logged("", "ata_query dealCmds")) << c.text;
     if (c.line != nullptr) {
-      EXPECT_TRUE(logged(c.line)) << c.text;
+      EXPECT_TRUE(sim_log::logged("", c.line)) << c.text;
     }
   }
   EXPECT_TRUE(fi->calls().empty());

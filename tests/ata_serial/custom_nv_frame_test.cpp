@@ -9,7 +9,7 @@
 #include "ata/ata_custom_nv.h"
 #include "control/hidl_control.h"
 #include "control/log_capture.h"
-#include "serial_log.h"
+#include "control/log_capture.h"
 #include "services/customnv_service.h"
 
 namespace {
@@ -166,9 +166,9 @@ TEST_F(CustomNvFrame, WritePassesThePayloadAndReportsTheResult) {
   EXPECT_EQ(nv->calls[0].id, 7);
   EXPECT_EQ(nv->calls[0].offset, 16);
   EXPECT_EQ(nv->calls[0].data, (Bytes{0xAA, 0x00, 0xFF}));
-  EXPECT_TRUE(serial_test::logged("hex_cmd_opt_custom_nv", "data[0] = 170"));
-  EXPECT_TRUE(serial_test::logged("hex_cmd_opt_custom_nv", "data[1] = 0"));
-  EXPECT_TRUE(serial_test::logged("hex_cmd_opt_custom_nv", "data[2] = 255"));
+  EXPECT_TRUE(sim_log::logged("hex_cmd_opt_custom_nv", "data[0] = 170"));
+  EXPECT_TRUE(sim_log::logged("hex_cmd_opt_custom_nv", "data[1] = 0"));
+  EXPECT_TRUE(sim_log::logged("hex_cmd_opt_custom_nv", "data[2] = 255"));
 
   // The bytes reached the item: a read frame gets them back.
   Answer back = answer(readFrame(3, 7, 16, 3));

@@ -20,7 +20,7 @@
 #include "control/hidl_control.h"
 #include "control/log_capture.h"
 #include "station/pty_station.h"
-#include "serial_log.h"
+#include "control/log_capture.h"
 #include "services/customnv_service.h"
 #include "support/sim_root.h"
 
@@ -33,8 +33,6 @@ using ::android::hardware::Return;
 using ::android::hardware::Void;
 using ::interfaces::factoryAta::V1_0::AtaEventMsg;
 using ::interfaces::factoryAta::V1_0::IAtaMsgEvent;
-using serial_test::countLogged;
-using serial_test::logged;
 using serial_test::nowMs;
 
 const char kStateNode[] = "/sys/class/android_usb/android0/state";
@@ -110,7 +108,7 @@ class SerialReader : public ::testing::Test {
     ataFactoryComm::unregisterClient("com.factory.velqari");
   }
 
-  int opens() { return countLogged("open_usb", "Open usb success\r\n"); }
+  int opens() { return sim_log::countLogged("open_usb", "Open usb success\r\n"); }
 
   // Starts the reader and waits until it has opened and set up the port.
   void startReader() {
@@ -121,9 +119,9 @@ class SerialReader : public ::testing::Test {
   // Sends `bytes` and waits until the reader has read them as one chunk.
   void sendAlone(const std::string& bytes) {
     const std::string read = "ret_val:" + std::to_string(bytes.size());
-    const int before = countLogged("read_a_line", read);
+    const int before = sim_log::countLogged("read_a_line", read);
     station.send(bytes);
-    ASSERT_TRUE(waitFor([&] { return countLogged("read_a_line", read) > before; }, 3000))
+    ASSERT_TRUE(waitFor([&] { return sim_log::countLogged("read_a_line", read) > before; }, 3000))
         << bytes;
   }
 
@@ -156,7 +154,7 @@ TEST_F(SerialReader, SecondChunkCompletesThePendingLine) {
   EXPECT_LT(nowMs() - sent, 150);
   EXPECT_EQ(station.receive(500), "");
   EXPECT_EQ(client->messages(), std::vector<std::string>{"KEY_TEST"});
-  EXPECT_TRUE(logged("threadLoop", "NOT AT COMMAND:_TEST\r\n"));
+  EXPECT_TRUE(sim_log::logged("threadLoop", "NOT AT COMMAND:_TEST\r\n"));
 }
 
 TEST_F(SerialReader, LateContinuationJoinsTheTakenLineAndIsLost) {
@@ -169,7 +167,7 @@ TEST_F(SerialReader, LateContinuationJoinsTheTakenLineAndIsLost) {
   EXPECT_EQ(station.receive(3000, kPass.size()), kPass);
   EXPECT_EQ(station.receive(500), "");
   EXPECT_EQ(client->messages(), std::vector<std::string>{"SLOW"});
-  EXPECT_TRUE(logged("threadLoop", "NOT AT COMMAND:hello\r\n"));
+  EXPECT_TRUE(sim_log::logged("threadLoop", "NOT AT COMMAND:hello\r\n"));
 
   // Once answered, the next chunk is a chunk of its own again.
   station.send("hello\r\n");
@@ -194,7 +192,7 @@ TEST_F(SerialReader, ChunksThatAreNoLineGetAFixedReply) {
     EXPECT_EQ(station.receive(4000, strlen(c.reply)), c.reply) << c.chunk;
     // The line is logged after the reply is written.
     const std::string line = std::string("NOT AT COMMAND:") + c.chunk;
-    EXPECT_TRUE(waitFor([&] { return logged("threadLoop", line); }, 1000)) << c.chunk;
+    EXPECT_TRUE(waitFor([&] { return sim_log::logged("threadLoop", line); }, 1000)) << c.chunk;
   }
   EXPECT_TRUE(client->messages().empty());
 }
@@ -360,9 +358,9 @@ TEST_F(SerialReader, UnplugClosesThePortAndPlugReopensIt) {
   startReader();
   sim_root::writeNode(kStateNode, "DISCONNECTED\n");
   station.send("hello\r\n");  // the read that finds the cable gone
-  ASSERT_TRUE(waitFor([&] { return logged("closeCom", "close com"); }, 3000));
-  EXPECT_TRUE(logged("read_a_line", "usb disaconnect."));
-  EXPECT_TRUE(logged("threadLoop", "usb wipe out,close serial port."));
+  ASSERT_TRUE(waitFor([&] { return sim_log::logged("closeCom", "close com"); }, 3000));
+  EXPECT_TRUE(sim_log::logged("read_a_line", "usb disaconnect."));
+  EXPECT_TRUE(sim_log::logged("threadLoop", "usb wipe out,close serial port."));
   EXPECT_EQ(station.receive(300), "");
 
   sim_root::writeNode(kStateNode, "CONFIGURED\n");
@@ -378,7 +376,7 @@ TEST_F(SerialReader, ReplyOfALineWhosePortClosedGoesNowhereElse) {
   ASSERT_TRUE(client->waitEntered(1));
   sim_root::writeNode(kStateNode, "DISCONNECTED\n");
   station.send("hello\r\n");
-  ASSERT_TRUE(waitFor([&] { return logged("closeCom", "close com"); }, 3000));
+  ASSERT_TRUE(waitFor([&] { return sim_log::logged("closeCom", "close com"); }, 3000));
 
   // Descriptors opened now take the numbers the port had.
   std::vector<int> files;
@@ -417,8 +415,8 @@ TEST_F(SerialReader, ElevenFailedOpensEndTheReader) {
   ASSERT_TRUE(waitFor([&] { return hub->acm != nullptr && !hub->acm->isRunning(); }, 12000));
   long took = nowMs() - started;
 
-  EXPECT_EQ(countLogged("open_usb", "Open  fail,error:No such file or directory"), 11);
-  EXPECT_TRUE(logged("requestExit", "requestExit"));
+  EXPECT_EQ(sim_log::countLogged("open_usb", "Open  fail,error:No such file or directory"), 11);
+  EXPECT_TRUE(sim_log::logged("requestExit", "requestExit"));
   EXPECT_GE(took, 6000);
 }
 

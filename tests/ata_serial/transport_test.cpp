@@ -9,12 +9,11 @@
 #include "ata/ata_acm.h"
 #include "control/log_capture.h"
 #include "station/pty_station.h"
-#include "serial_log.h"
+#include "control/log_capture.h"
 #include "support/sim_root.h"
 
 namespace {
 
-using serial_test::logged;
 using serial_test::pty_station;
 
 const char kStateNode[] = "/sys/class/android_usb/android0/state";
@@ -39,8 +38,7 @@ TEST(UsbState, MissingNodeCountsAsConfigured) {
   sim_root::removeNode(kStateNode);
   sim_log::clear();
   EXPECT_TRUE(is_usb_state_plugin());
-  EXPECT_TRUE(logged("is_usb_state_plugin",
-                     "Failed to open:/sys/class/android_usb/android0/state ,error:No such file or "
+  EXPECT_TRUE(sim_log::logged("is_usb_state_plugin", "Failed to open:/sys/class/android_usb/android0/state ,error:No such file or "
                      "directory"));
 }
 
@@ -64,7 +62,7 @@ TEST(OpenUsb, ConfiguresARawPortAt115200) {
   EXPECT_EQ(tio.c_oflag & (ONLCR | OCRNL), 0u);
   EXPECT_EQ(tio.c_cc[VMIN], 5);
   EXPECT_EQ(tio.c_cc[VTIME], 20);
-  EXPECT_TRUE(logged("open_usb", "Open usb success\r\n"));
+  EXPECT_TRUE(sim_log::logged("open_usb", "Open usb success\r\n"));
   // A pseudo-terminal has no modem lines: the request fails and is logged.
   EXPECT_TRUE(sim_log::containsPart("initTermIO(): initTermIO - Error during ioctl when initTermIO, code: "));
 }
@@ -72,7 +70,7 @@ TEST(OpenUsb, ConfiguresARawPortAt115200) {
 TEST(OpenUsb, FailureIsLoggedWithThePath) {
   sim_log::clear();
   EXPECT_EQ(open_usb("/dev/ttyGS9"), -1);
-  EXPECT_TRUE(logged("open_usb", "Open /dev/ttyGS9 fail,error:No such file or directory"));
+  EXPECT_TRUE(sim_log::logged("open_usb", "Open /dev/ttyGS9 fail,error:No such file or directory"));
 }
 
 TEST(InitTermIO, SpeedIndexOutsideTheTableChangesNothing) {
@@ -144,13 +142,13 @@ TEST(OpenUsbPort, OnlyPortsOneToFourNameAGadgetPort) {
 
   EXPECT_EQ(open_usb_port(0, 115200, 8, 'N', 1), -1);
   EXPECT_EQ(open_usb_port(5, 115200, 8, 'N', 1), -1);
-  EXPECT_FALSE(logged("open_usb_port", "open error."));
+  EXPECT_FALSE(sim_log::logged("open_usb_port", "open error."));
 
   int fd = open_usb_port(1, 115200, 8, 'N', 1);
   EXPECT_GE(fd, 0);
   if (fd >= 0) close(fd);
   EXPECT_EQ(open_usb_port(2, 115200, 8, 'N', 1), -1);  // no /dev/ttyGS1
-  EXPECT_TRUE(logged("open_usb_port", "open error."));
+  EXPECT_TRUE(sim_log::logged("open_usb_port", "open error."));
 }
 
 TEST(ReadALine, ClosedPortEmptyBufferAndUnpluggedGadget) {
@@ -171,7 +169,7 @@ TEST(ReadALine, ClosedPortEmptyBufferAndUnpluggedGadget) {
   sim_root::writeNode(kStateNode, "DISCONNECTED\n");
   pty.send("again");
   EXPECT_EQ(read_a_line(pty.slave(), buf, sizeof(buf)), -1);
-  EXPECT_TRUE(logged("read_a_line", "usb disaconnect."));
+  EXPECT_TRUE(sim_log::logged("read_a_line", "usb disaconnect."));
 }
 
 TEST(WriteChars, WritesEveryByteAndNothingToAClosedPort) {
@@ -179,7 +177,7 @@ TEST(WriteChars, WritesEveryByteAndNothingToAClosedPort) {
   ASSERT_TRUE(pty.ok());
   sim_log::clear();
   EXPECT_EQ(write_chars(-1, std::string("x")), -1);
-  EXPECT_FALSE(logged("write_chars", "Enter write_chars()\n"));
+  EXPECT_FALSE(sim_log::logged("write_chars", "Enter write_chars()\n"));
 
   const std::string padded("SN1\0\0\0\0\0", 8);
   EXPECT_EQ(write_chars(pty.slave(), padded), 8);
@@ -187,7 +185,7 @@ TEST(WriteChars, WritesEveryByteAndNothingToAClosedPort) {
   EXPECT_EQ(write_chars(pty.slave(), "abc", 2), 2);
   EXPECT_EQ(pty.receive(1000, 2), "ab");
   EXPECT_EQ(write_chars(pty.slave(), std::string()), 0);
-  EXPECT_TRUE(logged("write_chars", "Enter write_chars()\n"));
+  EXPECT_TRUE(sim_log::logged("write_chars", "Enter write_chars()\n"));
 }
 
 }  // namespace

@@ -12,11 +12,10 @@
 
 #include "control/diag_control.h"
 #include "control/log_capture.h"
-#include "diag/log_match.h"
+#include "control/log_capture.h"
 
 namespace {
 
-using diag_test::logged;
 using sim_diag::Packet;
 using Clock = std::chrono::steady_clock;
 
@@ -61,8 +60,8 @@ TEST_F(DiagNv, ReadGetsTheReplyPacketUnescaped) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0], nvBody(38, 2497, {}));
   EXPECT_EQ(sim_diag::loggingModes(), (std::vector<int>{6, 1}));
-  EXPECT_TRUE(logged("process_reply", "\n process_reply cmd id 38\n"));
-  EXPECT_TRUE(logged("process_diag_data", "process_diag_data, pending: 38"));
+  EXPECT_TRUE(sim_log::logged("process_reply", "\n process_reply cmd id 38\n"));
+  EXPECT_TRUE(sim_log::logged("process_diag_data", "process_diag_data, pending: 38"));
 }
 
 TEST_F(DiagNv, ShortCallerBufferTakesOnlyItsLength) {
@@ -98,7 +97,7 @@ TEST_F(DiagNv, WriteLengthsOutsideTheItemAreRefusedUnsent) {
   for (int len : {132, 200, -1}) {
     EXPECT_EQ(diag_nv_write(2497, buf, len), -1) << len;
   }
-  EXPECT_TRUE(logged("diag_nv_write", "[diag_nv_write] write size:132 > 131"));
+  EXPECT_TRUE(sim_log::logged("diag_nv_write", "[diag_nv_write] write size:132 > 131"));
   EXPECT_TRUE(sim_diag::sentPackets().empty());
   EXPECT_EQ(diag_nv_write(2497, buf, 0), 0);
   EXPECT_EQ(sim_diag::sentPackets().size(), 2u);
@@ -168,8 +167,7 @@ TEST_F(DiagNv, LibraryThatStaysDownEndsTheTransaction) {
   unsigned char out[4] = {};
   diag_nv_read(2497, out, sizeof(out));
   EXPECT_EQ(sim_diag::initCalls(), inits + 101);
-  EXPECT_TRUE(logged("send_comand_check_respond",
-                     "send_comand_check_respond: Diag_LSM_Init() failed."));
+  EXPECT_TRUE(sim_log::logged("send_comand_check_respond", "send_comand_check_respond: Diag_LSM_Init() failed."));
   EXPECT_EQ(sim_diag::sentPackets().size(), 1u);
   EXPECT_EQ(sim_diag::callbackRegistrations(), 1);
 }
@@ -203,7 +201,7 @@ TEST_F(DiagNv, HdlcPairsOfAnNvReplyAreUnescaped) {
     expected.resize(sizeof(out), 0xEE);
     EXPECT_EQ(Packet(out, out + sizeof(out)), expected);
   }
-  EXPECT_TRUE(logged("process_diag_data", " rsp cmd_code,len (38,11) \n"));
+  EXPECT_TRUE(sim_log::logged("process_diag_data", " rsp cmd_code,len (38,11) \n"));
 }
 
 TEST_F(DiagNv, CallbackRefusesWhatIsNotPending) {
@@ -214,8 +212,7 @@ TEST_F(DiagNv, CallbackRefusesWhatIsNotPending) {
     Packet p = c.packet;
     EXPECT_EQ(process_diag_data(p.data(), static_cast<int>(p.size()), nullptr), -1);
   }
-  EXPECT_TRUE(logged("process_diag_data",
-                     " process_diag_data, mismatch cmd_code(pending:158,actual:38)"));
+  EXPECT_TRUE(sim_log::logged("process_diag_data", " process_diag_data, mismatch cmd_code(pending:158,actual:38)"));
 }
 
 TEST_F(DiagNv, ConcurrentReadsRunOneAfterTheOther) {

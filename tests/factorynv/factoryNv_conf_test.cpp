@@ -264,6 +264,10 @@ TEST_F(FactoryNvConfTest, ReservedFlagIndexes) {
     EXPECT_FALSE(s->set_fac_flag_for_custor_reserved(c.index, 'd', 0)) << c.index;
     EXPECT_FALSE(s->get_fac_flag_custor_reserved(c.index, 0, 1)) << c.index;
     EXPECT_EQ(sim_log::containsPart("nv offset==-1 or offset > 256"), c.refusedByIndex) << c.index;
+    // Under the operation's name, not its index check's.
+    EXPECT_EQ(sim_log::logged("set_fac_flag_for_custor_reserved", "nv offset==-1 or offset > 256"),
+              c.refusedByIndex)
+        << c.index;
     std::vector<unsigned char> out{9};
     EXPECT_TRUE(s->getValueFromFacFlag(c.index, out, 2)) << c.index;
     EXPECT_EQ(out, (std::vector<unsigned char>{0, 0})) << c.index;

@@ -134,12 +134,9 @@ TEST_F(QcomNvTest, MissingServiceGivesUpAfterFiftyLookups) {
   EXPECT_EQ(lookups(), before + 50);
   EXPECT_GE(elapsed, std::chrono::milliseconds(4900));
   EXPECT_LT(elapsed, std::chrono::seconds(20));
-  int waits = 0;
-  for (const auto& e : sim_log::entries()) {
-    if (e.text.find("waitting qcrinvopt0 service ....") != std::string::npos) ++waits;
-  }
-  EXPECT_EQ(waits, 50);
-  EXPECT_TRUE(sim_log::containsPart("mQcriNvOpt is null."));
+  // Under the operations' names, not their helpers'.
+  EXPECT_EQ(sim_log::countLogged("getQcriNvOptService", "waitting qcrinvopt0 service ...."), 50);
+  EXPECT_TRUE(sim_log::logged("qcom_nv_read", "mQcriNvOpt is null."));
 }
 
 TEST_F(QcomNvTest, RefusedDeathLinkServesTheCallButTheHandleIsNotKept) {
@@ -188,11 +185,7 @@ TEST_F(QcomNvTest, CallersDuringALookupShareIt) {
     // One lookup is about 5 s; a second one would end past 9.8 s.
     EXPECT_LT(took[i], std::chrono::milliseconds(8000)) << i;
   }
-  int nulls = 0;
-  for (const auto& e : sim_log::entries()) {
-    if (e.text.find("mQcriNvOpt is null.") != std::string::npos) ++nulls;
-  }
-  EXPECT_EQ(nulls, kCallers);
+  EXPECT_EQ(sim_log::countLogged("qcom_nv_read", "mQcriNvOpt is null."), kCallers);
 }
 
 }  // namespace

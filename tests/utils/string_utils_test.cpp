@@ -68,6 +68,9 @@ TEST(RegexSplitTest, BadExpressionGivesNoPieceInsteadOfThrowing) {
   EXPECT_NO_THROW(out = c_split("a[b", "["));
   EXPECT_TRUE(out.empty());
   EXPECT_TRUE(sim_log::containsPart("bad expression"));
+  // Each form logs under its own name.
+  EXPECT_TRUE(sim_log::containsPart(",s_split(): bad expression"));
+  EXPECT_TRUE(sim_log::containsPart(",c_split(): bad expression"));
 }
 
 TEST(TrimTest, CharFormCutsBlanksTabsNewlinesButNotCarriageReturn) {
