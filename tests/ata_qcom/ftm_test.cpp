@@ -350,7 +350,7 @@ TEST_F(Ftm, NoReplyBufferMeansNothingDone) {
   sim_diag::failNextAlloc(1);
   EXPECT_EQ(Outcome::kNoReply, sim_diag::request(writeRequest("never.txt", 0, "x")).outcome);
   EXPECT_FALSE(sim_root::exists(kDir + "never.txt"));
-  EXPECT_TRUE(diag_test::logged("ftm_write_file: diagpkt_subsys_alloc failed", "ftm_write_file"));
+  EXPECT_TRUE(sim_log::logged("ftm_write_file", "ftm_write_file: diagpkt_subsys_alloc failed"));
 }
 
 }  // namespace

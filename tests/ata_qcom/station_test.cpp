@@ -19,7 +19,6 @@
 #include "utils/proc_utils.h"
 
 using diag_test::errorReply;
-using diag_test::logged;
 using diag_test::Packet;
 using diag_test::RecordingTable;
 using diag_test::stationReply;
@@ -154,11 +153,11 @@ TEST_F(Station, SerialNumberAndPropertyReads) {
   sim_props::set("persist.vendor.radio.factory_sn", "SN0123456789");
   sim_props::set("persist.vendor.sys.ata_manual", "1");
   EXPECT_EQ(stationReply(16, "SN0123456789"), reply(stationRequest(16)));
-  EXPECT_TRUE(logged("FTM_SYSINFO_SN,sn:SN0123456789"));
+  EXPECT_TRUE(sim_log::logged("", "FTM_SYSINFO_SN,sn:SN0123456789"));
   EXPECT_EQ(stationReply(81, "1"), reply(stationRequest(81)));
   // No factory-interface service: the run-in byte reads -1.
   EXPECT_EQ(stationReply(80, "-1"), reply(stationRequest(80)));
-  EXPECT_TRUE(logged("FTM_aging_nv:-1"));
+  EXPECT_TRUE(sim_log::logged("", "FTM_aging_nv:-1"));
   EXPECT_EQ(stationReply(23, sdcard_test() ? "ok" : "fail"), reply(stationRequest(23)));
 }
 
@@ -201,7 +200,7 @@ TEST_F(Station, EmptyOrMultiLineWordsSelectNothing) {
   }
   std::string longWord(101, 'w');
   EXPECT_FALSE(switchFactory_write(&longWord[0]));
-  EXPECT_TRUE(logged("buf len is too long, 101"));
+  EXPECT_TRUE(sim_log::logged("", "buf len is too long, 101"));
 }
 
 TEST_F(Station, SwitchRequestWritesBothFilesAndRebootsToRecovery) {
@@ -210,7 +209,7 @@ TEST_F(Station, SwitchRequestWritesBothFilesAndRebootsToRecovery) {
   EXPECT_EQ("strNewSpec=Thailand", sim_root::readNode(kAction));
   EXPECT_EQ("--update_package=/data/media/0/carrier/Thailand.ota.zip",
             sim_root::readNode(kRecoveryCommand));
-  EXPECT_TRUE(logged("pack len = 8 ,size=0"));
+  EXPECT_TRUE(sim_log::logged("", "pack len = 8 ,size=0"));
 }
 
 TEST_F(Station, SwitchRequestsThatSelectNothing) {
@@ -236,7 +235,7 @@ TEST_F(Station, CurrentCarrierNeedsTheSwitchFlag) {
   sim_root::writeNode("/system/vendor/speccfg/spec",
                       "=x\nstrSpec0=Old\nnoseparator\n\tstrSpec1 = India \t\nstrSpec1=Later\n");
   EXPECT_EQ(stationReply(59, "India"), reply(stationRequest(59)));
-  EXPECT_TRUE(logged("getline: strSpec0 = Old\n"));
+  EXPECT_TRUE(sim_log::logged("", "getline: strSpec0 = Old\n"));
   sim_root::removeNode("/system/vendor/speccfg/spec");
   EXPECT_EQ(stationReply(59, ""), reply(stationRequest(59)));
   bool tagged = false;
@@ -259,26 +258,26 @@ TEST_F(Station, WlanNvFileSwitchRunsTheCopy) {
   EXPECT_EQ(stationReply(90, "ok"), reply(stationRequest(90)));
   EXPECT_EQ(sim_root::readNode(dir + "WCNSS_qcom_wlan_nv_l.bin"),
             sim_root::readNode(dir + "WCNSS_qcom_wlan_nv.bin"));
-  EXPECT_TRUE(logged("FTM_WIFI_LOW_SET status = 0"));
+  EXPECT_TRUE(sim_log::logged("", "FTM_WIFI_LOW_SET status = 0"));
   EXPECT_EQ(stationReply(91, "ok"), reply(stationRequest(91)));
   EXPECT_EQ(sim_root::readNode(dir + "WCNSS_qcom_wlan_nv_h.bin"),
             sim_root::readNode(dir + "WCNSS_qcom_wlan_nv.bin"));
   sim_root::removeNode(dir + "WCNSS_qcom_wlan_nv_h.bin");
   EXPECT_EQ(stationReply(91, "fail"), reply(stationRequest(91)));
-  EXPECT_TRUE(logged("FTM_WIFI_HIGH_SET status = 1"));
+  EXPECT_TRUE(sim_log::logged("", "FTM_WIFI_HIGH_SET status = 1"));
 }
 
 TEST_F(Station, WifiTestModeLoadsTheDriverAndStartsTheTool) {
   EXPECT_EQ(stationReply(60, "ok"), reply(stationRequest(60)));
   EXPECT_EQ("insmod /vendor/lib/modules/wlan.ko con_mode=5\n", sim_root::commandLog());
   EXPECT_EQ("ptt_ffbm", sim_props::get("ctl.start"));
-  EXPECT_TRUE(logged("wifi_set_prop is ok\n"));
+  EXPECT_TRUE(sim_log::logged("", "wifi_set_prop is ok\n"));
 }
 
 TEST_F(Station, NoReplyBufferMeansNoReply) {
   sim_diag::failNextAlloc(1);
   EXPECT_EQ(Outcome::kNoReply, sim_diag::request(stationRequest(0)).outcome);
-  EXPECT_TRUE(logged("ftm_read_file: diagpkt_subsys_alloc failed"));
+  EXPECT_TRUE(sim_log::logged("", "ftm_read_file: diagpkt_subsys_alloc failed"));
 }
 
 TEST(StationValues, ValueMapAnswersEmpty) {
