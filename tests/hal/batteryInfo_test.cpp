@@ -9,8 +9,6 @@
 
 namespace {
 
-using hal_test::countLogged;
-using hal_test::logged;
 
 const char* const kKeys[] = {
     "current_now",          "voltage",          "temp",
@@ -114,11 +112,11 @@ TEST_F(BatteryInfo, EmptyReadingsOfThreeNodesAreLogged) {
   battery.get_wireless_voltage_now();
   battery.get_battery_cycle_count();
   battery.get_impedance();
-  EXPECT_TRUE(logged("read_file(wireless_current_now).empty"));
-  EXPECT_TRUE(logged("read_file(wireless_voltage_now).empty"));
-  EXPECT_TRUE(logged("read_file(battery_cycle_count).empty"));
-  EXPECT_FALSE(logged("read_file(impedance).empty"));
-  EXPECT_FALSE(logged("impedance is empty"));
+  EXPECT_TRUE(sim_log::logged("", "read_file(wireless_current_now).empty"));
+  EXPECT_TRUE(sim_log::logged("", "read_file(wireless_voltage_now).empty"));
+  EXPECT_TRUE(sim_log::logged("", "read_file(battery_cycle_count).empty"));
+  EXPECT_FALSE(sim_log::logged("", "read_file(impedance).empty"));
+  EXPECT_FALSE(sim_log::logged("", "impedance is empty"));
 }
 
 TEST_F(BatteryInfo, MissingKeysAreLoggedOnceAndAnswerTheirDefault) {
@@ -126,7 +124,7 @@ TEST_F(BatteryInfo, MissingKeysAreLoggedOnceAndAnswerTheirDefault) {
   hal_test::writeConfig(R"({"batteryinfo": {"temp": {"path": "/sys/x"}, "status": [1]}})");
   interfaceConf conf;
   batteryInfo battery(&conf);
-  for (const char* key : kKeys) EXPECT_EQ(countLogged(std::string(key) + " config err."), 1) << key;
+  for (const char* key : kKeys) EXPECT_EQ(sim_log::countLogged("", std::string(key) + " config err."), 1) << key;
 
   EXPECT_EQ(battery.getChargerCurrent(), -1);
   EXPECT_EQ(battery.get_temp(), -1);
@@ -134,12 +132,12 @@ TEST_F(BatteryInfo, MissingKeysAreLoggedOnceAndAnswerTheirDefault) {
   EXPECT_EQ(battery.get_impedance(), 0);
   EXPECT_EQ(battery.get_battery_cycle_count(), 0);
   EXPECT_EQ(battery.get_temp(), -1);
-  EXPECT_EQ(countLogged("temp is empty"), 2);
-  EXPECT_TRUE(logged("current_now is empty"));
-  EXPECT_TRUE(logged("status is empty"));
-  EXPECT_TRUE(logged("impedance is empty"));
-  EXPECT_TRUE(logged("battery_cycle_count is empty"));
-  EXPECT_FALSE(logged("read_file(battery_cycle_count).empty"));
+  EXPECT_EQ(sim_log::countLogged("", "temp is empty"), 2);
+  EXPECT_TRUE(sim_log::logged("", "current_now is empty"));
+  EXPECT_TRUE(sim_log::logged("", "status is empty"));
+  EXPECT_TRUE(sim_log::logged("", "impedance is empty"));
+  EXPECT_TRUE(sim_log::logged("", "battery_cycle_count is empty"));
+  EXPECT_FALSE(sim_log::logged("", "read_file(battery_cycle_count).empty"));
 }
 
 }  // namespace

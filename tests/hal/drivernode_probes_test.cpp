@@ -15,7 +15,6 @@
 
 namespace {
 
-using hal_test::logged;
 
 constexpr const char* kBootDevice = "/dev/block/bootdevice";
 
@@ -83,7 +82,7 @@ TEST_F(Probes, RamSizeIsTheNominalGigabytes) {
   }
   sim_root::writeNode("/proc/meminfo", meminfo(3984588));
   dn.getRamSize();
-  EXPECT_TRUE(logged("getRamSize:==test ok==value is 3984588,ramsize is 4,i = 4"));
+  EXPECT_TRUE(sim_log::logged("", "getRamSize:==test ok==value is 3984588,ramsize is 4,i = 4"));
 }
 
 TEST_F(Probes, RomSizeFromTheFlashNameOrTheDisks) {
@@ -118,7 +117,7 @@ TEST_F(Probes, RomSizeFromTheFlashNameOrTheDisks) {
     sim_root::writeNode("/proc/partitions", partitions(d.disks));
     EXPECT_EQ(dn.getRomSize(), d.expected) << d.disks[0];
   }
-  EXPECT_TRUE(logged("UFS device found, size = 59768832.000000 K"));
+  EXPECT_TRUE(sim_log::logged("", "UFS device found, size = 59768832.000000 K"));
 }
 
 TEST_F(Probes, RomSizeFromSectorsWithoutDisksOrOnEmmc) {
@@ -132,11 +131,11 @@ TEST_F(Probes, RomSizeFromSectorsWithoutDisksOrOnEmmc) {
   sim_root::writeNode("/sys/class/block/sdc/size", "1000\n");
   EXPECT_EQ(dn.getRealRomSize(), 2 * 119 * kGiB);
   EXPECT_EQ(dn.getRomSize(), 128);
-  EXPECT_TRUE(logged("No /dev/block/sdb ,READ Disk ERROR !!!"));
+  EXPECT_TRUE(sim_log::logged("", "No /dev/block/sdb ,READ Disk ERROR !!!"));
   // A disk whose size node cannot be read makes the whole sum 0.
   sim_root::removeNode("/sys/class/block/sdc/size");
   EXPECT_EQ(dn.getRealRomSize(), 0);
-  EXPECT_TRUE(logged("read file /sys/class/block/sdc/size ERROR !!!"));
+  EXPECT_TRUE(sim_log::logged("", "read file /sys/class/block/sdc/size ERROR !!!"));
   // Sectors past the 32-bit range are clamped, never wrapped.
   sim_root::writeNode("/sys/class/block/sdc/size", "2147483647\n");
   EXPECT_EQ(dn.getRealRomSize(), 2147483647);
@@ -147,7 +146,7 @@ TEST_F(Probes, RomSizeFromSectorsWithoutDisksOrOnEmmc) {
   EXPECT_EQ(dn.getRomSize(), 64);
   sim_root::removeNode("/sys/class/block/mmcblk0/size");
   EXPECT_EQ(dn.getRealRomSize(), 0);
-  EXPECT_TRUE(logged("emmc not deteced"));
+  EXPECT_TRUE(sim_log::logged("", "emmc not deteced"));
   EXPECT_EQ(dn.getRomSize(), -1);
 }
 
@@ -159,7 +158,7 @@ TEST_F(Probes, MemoryTypeFollowsTheBootDevice) {
   EXPECT_EQ(dn.get_MemType(), "EMMC");
   setBootDevice(nullptr);
   EXPECT_EQ(dn.get_MemType(), "EMMC");
-  EXPECT_TRUE(logged("read bootdevice fail"));
+  EXPECT_TRUE(sim_log::logged("", "read bootdevice fail"));
 }
 
 TEST_F(Probes, CpuFrequencyAndCoreControl) {
@@ -189,10 +188,10 @@ TEST_F(Probes, CpuFrequencyAndCoreControl) {
     EXPECT_EQ(sim_root::readNode("/sys/devices/system/cpu/cpu0/online"),
               c.coreControl ? "1\n" : "0");
   }
-  EXPECT_TRUE(logged("FFBM CPU: The core count is wrong"));
+  EXPECT_TRUE(sim_log::logged("", "FFBM CPU: The core count is wrong"));
   sim_root::removeNode("/sys/devices/system/cpu/present");
   EXPECT_EQ(dn.getcpuFreq(), "");
-  EXPECT_TRUE(logged("FFBM CPU: Cannot read the core count of CPU"));
+  EXPECT_TRUE(sim_log::logged("", "FFBM CPU: Cannot read the core count of CPU"));
 }
 
 TEST_F(Probes, CpuNameAndEmmcVendor) {
@@ -203,7 +202,7 @@ TEST_F(Probes, CpuNameAndEmmcVendor) {
   EXPECT_EQ(dn.get_cpuname(), "VQ8250 SoC");
   sim_root::writeNode("/proc/cpuinfo", "processor\t: 0\n");
   EXPECT_EQ(dn.get_cpuname(), "");
-  EXPECT_TRUE(logged("get_cpuname:==test error==cpu_name is null,"));
+  EXPECT_TRUE(sim_log::logged("", "get_cpuname:==test error==cpu_name is null,"));
 
   sim_root::writeNode("/sys/block/mmcblk0/device/cid", "150100514a3235354202b6e5f7a2a900\n");
   EXPECT_EQ(dn.getVendorName(), "15");
@@ -215,7 +214,7 @@ TEST_F(Probes, CpuNameAndEmmcVendor) {
   ASSERT_EQ(chdir("/tmp/elsewhere"), 0);
   EXPECT_EQ(dn.get_cpuname(), "erro");
   EXPECT_EQ(dn.getRamSize(), -1);
-  EXPECT_TRUE(logged("file(proc/cpuinfo) open failed, error=No such file or directory\n"));
+  EXPECT_TRUE(sim_log::logged("", "file(proc/cpuinfo) open failed, error=No such file or directory\n"));
 }
 
 TEST_F(Probes, FreeSpace) {

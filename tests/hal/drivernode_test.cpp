@@ -12,8 +12,6 @@
 
 namespace {
 
-using hal_test::countLogged;
-using hal_test::logged;
 
 // Every node under /sys/dn/<key>; the factory files under their prefix.
 const char* const kNodeKeys[] = {
@@ -57,12 +55,12 @@ TEST(DrivernodeConstruction, MissingKeysAreLoggedAndFactoryFilesPrefixed) {
   sim_log::clear();
   interfaceConf conf;
   drivernode dn(&conf);
-  EXPECT_EQ(countLogged("sim_tray config err."), 1);
-  EXPECT_EQ(countLogged("bt_file config err."), 0);
-  EXPECT_EQ(countLogged("iris_infrared_led_node config err."), 2);
-  EXPECT_EQ(countLogged("vibrator_cali config err."), 2);
-  EXPECT_EQ(countLogged("prox_near_or_far_node config err."), 1);
-  EXPECT_EQ(countLogged("doze_brightness config err."), 1);
+  EXPECT_EQ(sim_log::countLogged("", "sim_tray config err."), 1);
+  EXPECT_EQ(sim_log::countLogged("", "bt_file config err."), 0);
+  EXPECT_EQ(sim_log::countLogged("", "iris_infrared_led_node config err."), 2);
+  EXPECT_EQ(sim_log::countLogged("", "vibrator_cali config err."), 2);
+  EXPECT_EQ(sim_log::countLogged("", "prox_near_or_far_node config err."), 1);
+  EXPECT_EQ(sim_log::countLogged("", "doze_brightness config err."), 1);
   int errors = 0;
   for (const auto& e : sim_log::entries())
     errors += e.text.find("config err.") != std::string::npos;
@@ -146,14 +144,14 @@ TEST(DrivernodeFactoryFiles, UnwritableOrUnconfiguredFilesFail) {
   EXPECT_FALSE(dn.set_cali_date("2026"));  // the bare prefix is a folder
   EXPECT_FALSE(dn.set_ntc_disable_file("1"));
   EXPECT_FALSE(dn.set_mtk_rtc_file("1"));
-  EXPECT_TRUE(logged("mtk_rtc_file is empty"));
+  EXPECT_TRUE(sim_log::logged("", "mtk_rtc_file is empty"));
   EXPECT_EQ(dn.get_cali_date(), "");
-  EXPECT_FALSE(logged("cali_file is empty"));  // the prefix makes the path non-empty
+  EXPECT_FALSE(sim_log::logged("", "cali_file is empty"));  // the prefix makes the path non-empty
   EXPECT_EQ(dn.get_pdaf_state(), "");
-  EXPECT_TRUE(logged("pdaf_state is empty"));
+  EXPECT_TRUE(sim_log::logged("", "pdaf_state is empty"));
   EXPECT_FALSE(dn.ctlRTC(true));
   EXPECT_FALSE(dn.set_drm_hbm(1));
-  EXPECT_TRUE(logged("lcd_hbm is empty"));
+  EXPECT_TRUE(sim_log::logged("", "lcd_hbm is empty"));
 }
 
 TEST_F(Drivernode, IntegerGettersCheckAndConvert) {
@@ -190,7 +188,7 @@ TEST_F(Drivernode, IntegerGettersCheckAndConvert) {
     else sim_root::removeNode(node(c.key));
     EXPECT_EQ((dn.*c.getter)(), c.expected);
   }
-  EXPECT_TRUE(logged("pogo_status= 1"));
+  EXPECT_TRUE(sim_log::logged("", "pogo_status= 1"));
 }
 
 TEST_F(Drivernode, Flags) {
@@ -213,7 +211,7 @@ TEST_F(Drivernode, Flags) {
   EXPECT_FALSE(dn.get_BatAuth());
   sim_root::writeNode(node("batt_verify_authen"), "01");
   EXPECT_TRUE(dn.get_BatAuth());
-  EXPECT_TRUE(logged("get_BatAuth:chip is 1----authen is 01\n"));
+  EXPECT_TRUE(sim_log::logged("", "get_BatAuth:chip is 1----authen is 01\n"));
 
   sim_root::removeNode(node("usb_3_0"));
   EXPECT_FALSE(dn.is_usb_3_0());
@@ -264,7 +262,7 @@ TEST_F(Drivernode, Writers) {
     EXPECT_EQ(dn.ctr_RudarUro(r.cmd), r.ok);
     EXPECT_EQ(sim_root::readNode(node("rudaruro_node")), r.written);
   }
-  EXPECT_TRUE(logged("RudarUro other cmd"));
+  EXPECT_TRUE(sim_log::logged("", "RudarUro other cmd"));
 }
 
 TEST_F(Drivernode, PropertyBackedOperations) {

@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "ata/log_lines.h"
 #include "conf/interfaceConf.h"
 #include "control/hardwareinfo_control.h"
 #include "control/log_capture.h"
@@ -27,7 +26,5 @@ inline std::unique_ptr<interfaceConf> confOf(const std::string& json) {
 }
 
 // Log lines by their message, after the "func(): " prefix.
-using ata_test::countLogged;
-using ata_test::logged;
 
 }  // namespace hal_test

@@ -13,8 +13,6 @@
 
 namespace {
 
-using hal_test::countLogged;
-using hal_test::logged;
 using Getter = std::string (hardwareInfo::*)();
 
 // Every device getter with the item number it must send.
@@ -195,8 +193,8 @@ TEST_F(HardwareInfo, ConfiguredFilesAndProperties) {
   sim_props::set("ro.test.un", "UN01");
   interfaceConf conf;
   hardwareInfo info(&conf);
-  EXPECT_EQ(countLogged("flash_name config err."), 1);
-  EXPECT_EQ(countLogged("cid_file config err."), 0);
+  EXPECT_EQ(sim_log::countLogged("", "flash_name config err."), 1);
+  EXPECT_EQ(sim_log::countLogged("", "cid_file config err."), 0);
 
   const struct {
     Getter getter;
@@ -231,7 +229,7 @@ TEST_F(HardwareInfo, UnconfiguredKeysAreLoggedAndAnswerEmpty) {
     interfaceConf conf;
     hardwareInfo info(&conf);
     EXPECT_EQ(configErrors(), 17);
-    EXPECT_EQ(countLogged("cid_file config err."), 1);
+    EXPECT_EQ(sim_log::countLogged("", "cid_file config err."), 1);
     EXPECT_EQ(info.cid_tab, Json::Value(""));
     for (Getter g : {&hardwareInfo::get_cpuid, &hardwareInfo::get_emmcid, &hardwareInfo::get_chipid,
                      &hardwareInfo::get_un, &hardwareInfo::get_Flash_fw,
@@ -240,8 +238,8 @@ TEST_F(HardwareInfo, UnconfiguredKeysAreLoggedAndAnswerEmpty) {
                      &hardwareInfo::get_FlashInfo, &hardwareInfo::get_main_board_temp}) {
       EXPECT_EQ((info.*g)(), "");
     }
-    EXPECT_TRUE(logged("get_main_board_temp has no file"));
-    EXPECT_FALSE(logged("cid_tab config is error."));
+    EXPECT_TRUE(sim_log::logged("", "get_main_board_temp has no file"));
+    EXPECT_FALSE(sim_log::logged("", "cid_tab config is error."));
   }
 }
 
@@ -281,7 +279,7 @@ TEST_F(HardwareInfo, FlashDescriptionFromTheCidTable) {
     interfaceConf conf;
     hardwareInfo info(&conf);
     EXPECT_EQ(info.get_FlashInfo(), c.expected);
-    EXPECT_EQ(logged("cid_tab config is error."), c.tableError);
+    EXPECT_EQ(sim_log::logged("", "cid_tab config is error."), c.tableError);
   }
 }
 
