@@ -90,7 +90,7 @@ bool isWholeDisk(const std::string& name) {
 std::optional<long long> ufsDiskKiB() {
   File in = openText(kPartitions);
   if (!in) {
-    mmi_log_print(3, __LINE__, __FILE__, "ufs_info", "open partitions failed.");
+    MMI_LOG_AS(3, "ufs_info", "open partitions failed.");
     return std::nullopt;
   }
   long long total = 0;

@@ -1,0 +1,162 @@
+// Two factory records of drivernode that the station writes piece by piece:
+// the e-label image (uploaded in hexadecimal chunks between "start" and a
+// digest check) and the omitted-item record of 500 status characters.
+#include <errno.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "hal/drivernode.h"
+#include "utils/file_utils.h"
+#include "utils/mmi_log.h"
+#include "utils/proc_utils.h"
+
+namespace {
+
+constexpr const char* kElabelBackup = "regulatory_info_copy.png";
+constexpr int kElabelDirMode = 0644;
+constexpr size_t kMaxChunk = 1023;  // 341 bytes
+
+constexpr int kOmitItems = 500;
+constexpr size_t kOmitSlot = 4;  // "NNNs": three digits and the status
+constexpr size_t kOmitItemsText = kOmitItems * kOmitSlot;  // slots 1 to 500
+constexpr int kOmitDirMode = 0777;
+
+bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+bool copy(const std::string& from, const std::string& to) {
+  return copy_file(const_cast<char*>(from.c_str()), const_cast<char*>(to.c_str())) == 0;
+}
+
+// Upper-case hexadecimal digit; any other character counts as its code less
+// that of '0', as the station's encoder expects.
+unsigned hexValue(char c) {
+  if (c >= 'A' && c <= 'F') return static_cast<unsigned>(c - 'A' + 10);
+  return static_cast<unsigned>(c - '0');
+}
+
+// Pairs of digits at 0-1, 3-4, 6-7, ...: one separator after each pair.
+std::vector<char> decodeChunk(const std::string& chunk) {
+  std::vector<char> bytes;
+  for (size_t pos = 0; pos < chunk.size(); pos += 3) {
+    const char low = pos + 1 < chunk.size() ? chunk[pos + 1] : '\0';
+    bytes.push_back(static_cast<char>(((hexValue(chunk[pos]) << 4) | hexValue(low)) & 0xFF));
+  }
+  return bytes;
+}
+
+// The digest md5sum printed before its two blanks and the path; "" for any
+// other output, which can never match.
+std::string digestOf(const std::string& output) {
+  const size_t slash = output.find('/');
+  if (slash == std::string::npos || slash < 2) return std::string();
+  return output.substr(0, slash - 2);
+}
+
+// White space or NUL would end the record's first word early, and the next
+// single-item write would then start a fresh record over all 500 items.
+bool fitsRecord(const std::string& text) {
+  return text.find_first_of(std::string(" \t\n\r\v\f\0", 7)) == std::string::npos;
+}
+
+// Position of item `index`'s status character; npos when it lies beyond a
+// record of `size` characters.
+size_t statusPosition(int index, size_t size) {
+  const unsigned long long pos = static_cast<unsigned long long>(index) * kOmitSlot + 3;
+  return pos < size ? static_cast<size_t>(pos) : std::string::npos;
+}
+
+}  // namespace
+
+bool drivernode::set_elable(std::string text) {
+  const std::string image = elabel_path + elabel_file_name;
+  const std::string backup = elabel_path + kElabelBackup;
+  MMI_LOGD("elable_path = %s,destination_path = %s", image.c_str(), backup.c_str());
+
+  if (text.find("start") != std::string::npos) {
+    // A backup left by an earlier upload is stale; the current image is
+    // dropped only once its copy is safe.
+    if (exists(backup) && unlink(backup.c_str()) != 0) return false;
+    if (!exists(image)) return true;
+    if (!copy(image, backup)) return false;
+    return unlink(image.c_str()) == 0;
+  }
+
+  if (text.find("md5=") != std::string::npos) {
+    sync();
+    f_usleep(2000);
+    const std::string expected = text.substr(4);
+    const std::string cmd = "md5sum " + shell_quote(image);
+    const std::string output = exe_sh_cmd(cmd);
+    const std::string computed = digestOf(output);
+    MMI_LOGD("md5_tool = %s, md5_cmd = %s,  cmd = %s, md5 = %s", expected.c_str(), cmd.c_str(),
+             output.c_str(), computed.c_str());
+    if (!computed.empty() && computed == expected) {
+      return exists(backup) ? unlink(backup.c_str()) == 0 : true;
+    }
+    // Roll back to the previous image, also when the upload left none.
+    if (exists(backup) && (unlink(image.c_str()) == 0 || errno == ENOENT) && copy(backup, image))
+      unlink(backup.c_str());
+    return false;
+  }
+
+  if (text.size() > kMaxChunk) return false;
+  check_and_create(image, kElabelDirMode);
+  umask(022);
+  const std::vector<char> bytes = decodeChunk(text);
+  MMI_LOGD("n = %d", static_cast<int>(bytes.size()));
+  return append_file(image.c_str(), bytes.data(), static_cast<int>(bytes.size())) == 0;
+}
+
+bool drivernode::init_omitData() {
+  std::string record;
+  char slot[8];
+  for (int i = 0; i <= kOmitItems; ++i) {
+    snprintf(slot, sizeof(slot), "%03dN", i);
+    record += slot;
+  }
+  MMI_LOGI("d:%s", record.c_str());
+  check_and_create(omitData, kOmitDirMode);
+  return write_file(omitData, record) > 0;
+}
+
+bool drivernode::set_omitData(std::string data, int index) {
+  if (omitData.empty()) return false;
+  MMI_LOGI("data length:%d", static_cast<int>(data.size()));
+  if (!fitsRecord(data)) return false;
+  if (index == -1) {
+    if (data.size() != kOmitItemsText) return false;
+    check_and_create(omitData, kOmitDirMode);
+    return write_file(omitData, "000N" + data) > 0;
+  }
+  if (index < 1 || data.size() != 1) return false;
+
+  std::string record = read_file(omitData);
+  MMI_LOGI("read omitData:%s", record.c_str());
+  if (record.size() < kOmitItemsText) {
+    init_omitData();
+    record = read_file(omitData);
+  }
+  const size_t pos = statusPosition(index, record.size());
+  if (pos == std::string::npos) return false;
+  record[pos] = data[0];
+  MMI_LOGI("str[%d] = %c", static_cast<int>(pos), data[0]);
+  if (write_file(omitData, record) <= 0) return false;
+  sync();
+  return true;
+}
+
+std::string drivernode::get_omitData(int index) {
+  if (omitData.empty()) return std::string();
+  MMI_LOGI("index:%d", index);
+  const std::string record = read_file(omitData);
+  if (index >= 1) {
+    const size_t pos = statusPosition(index, record.size());
+    return pos == std::string::npos ? std::string() : record.substr(pos, 1);
+  }
+  return record.size() < kOmitSlot ? std::string() : record.substr(kOmitSlot);
+}

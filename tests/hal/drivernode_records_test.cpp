@@ -1,0 +1,183 @@
+// The e-label upload and the omitted-item record.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "control/hardwareinfo_control.h"
+#include "hal/drivernode.h"
+#include "hal/hal_fixture.h"
+#include "utils/proc_utils.h"
+
+namespace {
+
+using hal_test::logged;
+
+constexpr const char* kDir = "/mnt/vendor/persist/elabel/";
+const std::string kImage = std::string(kDir) + "regulatory_info.png";
+const std::string kBackup = std::string(kDir) + "regulatory_info_copy.png";
+constexpr const char* kOmit = "/efs/factory/omit_data";
+
+std::string md5Of(const std::string& path) {
+  const std::string out = exe_sh_cmd("md5sum " + shell_quote(path));
+  return out.substr(0, out.find(' '));
+}
+
+std::string freshRecord() {
+  std::string r;
+  for (int i = 0; i <= 500; ++i) {
+    char slot[8];
+    snprintf(slot, sizeof(slot), "%03dN", i);
+    r += slot;
+  }
+  return r;
+}
+
+class Records : public testing::Test {
+ protected:
+  void SetUp() override {
+    sim_hwinfo::writeTable("");
+    hal_test::writeConfig(R"({"driver_node": {"elabel_path": "/mnt/vendor/persist/elabel/",
+                             "elabel_file_name": "regulatory_info.png",
+                             "omitData": "factory/omit_data"}})");
+    sim_root::writeNode(kImage, "OLD IMAGE");
+    sim_root::removeNode(kBackup);
+    sim_log::clear();
+  }
+  interfaceConf conf_;
+};
+
+TEST_F(Records, ElabelUploadWithTheRightDigest) {
+  drivernode dn(&conf_);
+  ASSERT_TRUE(dn.set_elable("start"));
+  EXPECT_FALSE(sim_root::exists(kImage));
+  EXPECT_EQ(sim_root::readNode(kBackup), "OLD IMAGE");
+
+  EXPECT_TRUE(dn.set_elable("89 50 4E 47 "));
+  EXPECT_TRUE(dn.set_elable("0A 1B FF"));
+  EXPECT_EQ(sim_root::readNode(kImage), std::string("\x89PNG\x0A\x1B\xFF", 7));
+  EXPECT_TRUE(logged("n = 3"));
+
+  EXPECT_TRUE(dn.set_elable("md5=" + md5Of(kImage)));
+  EXPECT_FALSE(sim_root::exists(kBackup));
+  EXPECT_EQ(sim_root::readNode(kImage), std::string("\x89PNG\x0A\x1B\xFF", 7));
+}
+
+TEST_F(Records, ElabelWrongOrEmptyDigestRestoresThePreviousImage) {
+  drivernode dn(&conf_);
+  struct Case {
+    const char* what;
+    bool chunks;       // an image was uploaded after "start"
+    std::string md5;   // the station's digest
+  };
+  const Case kCases[] = {
+      {"wrong digest", true, "md5=0123456789abcdef0123456789abcdef"},
+      {"empty digest over an upload", true, "md5="},
+      // md5sum prints nothing for a missing image: no digest is no match.
+      {"no image at all", false, "md5="},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    sim_root::writeNode(kImage, "OLD IMAGE");
+    ASSERT_TRUE(dn.set_elable("start"));
+    if (c.chunks) {
+      ASSERT_TRUE(dn.set_elable("41 42"));
+    }
+    EXPECT_FALSE(dn.set_elable(c.md5));
+    EXPECT_EQ(sim_root::readNode(kImage), "OLD IMAGE");
+    EXPECT_FALSE(sim_root::exists(kBackup));
+  }
+}
+
+TEST_F(Records, ElabelStartAndChunks) {
+  drivernode dn(&conf_);
+  // A stale backup goes; no image means nothing to keep.
+  sim_root::removeNode(kImage);
+  sim_root::writeNode(kBackup, "STALE");
+  EXPECT_TRUE(dn.set_elable("start"));
+  EXPECT_FALSE(sim_root::exists(kBackup));
+  EXPECT_FALSE(sim_root::exists(kImage));
+
+  // A backup longer than the image it replaces keeps no tail.
+  sim_root::writeNode(kImage, "AB");
+  sim_root::writeNode(kBackup, "MUCH LONGER STALE BACKUP");
+  EXPECT_TRUE(dn.set_elable("start"));
+  EXPECT_EQ(sim_root::readNode(kBackup), "AB");
+
+  // Pairs stand at 0-1, 3-4, ...: without separators the text is misread.
+  const struct {
+    const char* chunk;
+    std::string bytes;
+  } kChunks[] = {
+      {"0A1B", std::string("\x0A\xF0", 2)},
+      {"00", std::string("\x00", 1)},
+      {"7", std::string("\xF0", 1)},  // the end of the text as the low digit
+  };
+  for (const auto& k : kChunks) {
+    SCOPED_TRACE(k.chunk);
+    sim_root::removeNode(kImage);
+    EXPECT_TRUE(dn.set_elable(k.chunk));
+    EXPECT_EQ(sim_root::readNode(kImage), k.bytes);
+  }
+  std::string longest;
+  for (int i = 0; i < 341; ++i) longest += "AA ";
+  longest.pop_back();  // 1022 characters, 341 bytes
+  sim_root::removeNode(kImage);
+  EXPECT_TRUE(dn.set_elable(longest));
+  EXPECT_EQ(sim_root::readNode(kImage).size(), 341u);
+  EXPECT_FALSE(dn.set_elable(longest + " AA"));
+  EXPECT_EQ(sim_root::readNode(kImage).size(), 341u);
+}
+
+TEST_F(Records, OmittedItemRecord) {
+  drivernode dn(&conf_);
+  sim_root::removeNode(kOmit);
+  // A single item on a missing record starts a fresh one.
+  EXPECT_TRUE(dn.set_omitData("P", 5));
+  std::string expected = freshRecord();
+  expected[23] = 'P';
+  EXPECT_EQ(sim_root::readNode(kOmit), expected);
+  EXPECT_EQ(dn.get_omitData(5), "P");
+  EXPECT_EQ(dn.get_omitData(6), "N");
+  EXPECT_EQ(dn.get_omitData(0), expected.substr(4));
+  EXPECT_EQ(dn.get_omitData(0).size(), 2000u);
+
+  EXPECT_TRUE(dn.set_omitData("F", 500));
+  EXPECT_EQ(dn.get_omitData(500), "F");
+  EXPECT_EQ(dn.get_omitData(5), "P");  // the rest is kept
+
+  const struct {
+    std::string data;
+    int index;
+  } kRefused[] = {
+      {"P", 501},
+      {"P", 0},
+      {"P", -2},
+      {"PP", 5},
+      {"", 5},
+      {" ", 5},                  // would cut the record at the blank
+      {std::string(1, '\0'), 5},
+      {"\n", 5},
+      {std::string(1999, 'Y'), -1},
+      {std::string(1999, 'Y') + " ", -1},
+      {"P", 2147483647},
+  };
+  const std::string before = sim_root::readNode(kOmit);
+  for (const auto& r : kRefused) {
+    SCOPED_TRACE(std::to_string(r.index) + " with " + std::to_string(r.data.size()) + " chars");
+    EXPECT_FALSE(dn.set_omitData(r.data, r.index));
+    EXPECT_EQ(sim_root::readNode(kOmit), before);
+  }
+  EXPECT_EQ(dn.get_omitData(501), "");
+  EXPECT_EQ(dn.get_omitData(2147483647), "");
+
+  // The whole record at once.
+  EXPECT_TRUE(dn.set_omitData(std::string(2000, 'Y'), -1));
+  EXPECT_EQ(sim_root::readNode(kOmit), "000N" + std::string(2000, 'Y'));
+
+  EXPECT_TRUE(dn.init_omitData());
+  EXPECT_EQ(sim_root::readNode(kOmit), freshRecord());
+}
+
+}  // namespace
