@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "conf/conf_value.h"
+#include "hal/drivernode_io.h"
 #include "utils/file_utils.h"
 #include "utils/mmi_log.h"
 #include "utils/proc_utils.h"
@@ -13,6 +14,7 @@
 
 namespace {
 
+using drivernode_io::word;
 
 // Factory files live on the factory partitions; the prefix goes on even
 // when the key is missing, so these paths are never empty.
@@ -37,16 +39,6 @@ const Prefix kPrefixes[] = {
 
 constexpr int kFactoryDirMode = 0777;
 
-// First word, or "" after the level 3 message when not configured (no
-// message for an empty `message`).
-std::string word(const std::string& path, const char* message) {
-  if (path.empty()) {
-    if (*message != '\0') MMI_LOGI("%s", message);
-    return std::string();
-  }
-  return read_file(path);
-}
-
 std::string whole(const std::string& path, const char* message) {
   if (path.empty()) {
     if (*message != '\0') MMI_LOGI("%s", message);
@@ -63,23 +55,35 @@ int checkedNumber(const std::string& path, int missing) {
 bool holdsOne(const std::string& text) { return text.find('1') != std::string::npos; }
 
 bool writeConfigured(const std::string& path, const std::string& text, const char* message) {
-  if (path.empty()) {
-    MMI_LOGI("%s", message);
-    return false;
-  }
-  return write_file(path, text) > 0;
+  return drivernode_io::write(path, text, message);
 }
 
 bool writeFactoryFile(const std::string& path, const std::string& text, const char* message) {
+  return drivernode_io::write(path, text, message, kFactoryDirMode);
+}
+
+}  // namespace
+
+namespace drivernode_io {
+
+std::string word(const std::string& path, const char* message) {
+  if (path.empty()) {
+    if (*message != '\0') MMI_LOGI("%s", message);
+    return std::string();
+  }
+  return read_file(path);
+}
+
+bool write(const std::string& path, const std::string& text, const char* message, int dirMode) {
   if (path.empty()) {
     MMI_LOGI("%s", message);
     return false;
   }
-  check_and_create(path, kFactoryDirMode);
+  if (dirMode != -1) check_and_create(path, dirMode);
   return write_file(path, text) > 0;
 }
 
-}  // namespace
+}  // namespace drivernode_io
 
 drivernode::drivernode(interfaceConf* conf) : halBase(conf) {
   config = conf->getPlatformConfig("driver_node");

@@ -9,6 +9,7 @@
 
 #include "fd_util.h"
 #include "hal/drivernode.h"
+#include "hal/drivernode_io.h"
 #include "utils/file_utils.h"
 #include "utils/mmi_log.h"
 #include "utils/proc_utils.h"
@@ -65,23 +66,6 @@ constexpr const char* kSdTestData = "cat /dev/random | head -n 10 | md5sum | hea
 constexpr int kOscPolls = 50;
 constexpr unsigned kOscPause = 200 * 1000;
 constexpr int kAddressDirMode = 0770;
-
-bool setAddress(const std::string& path, const std::string& addr, const char* message) {
-  if (path.empty()) {
-    MMI_LOGI("%s", message);
-    return false;
-  }
-  check_and_create(path, kAddressDirMode);
-  return write_file(path, addr) > 0;
-}
-
-std::string getAddress(const std::string& path, const char* message) {
-  if (path.empty()) {
-    MMI_LOGI("%s", message);
-    return std::string();
-  }
-  return read_file(path);
-}
 
 }  // namespace
 
@@ -199,10 +183,14 @@ bool drivernode::write_read_sdcard(const std::string& dir) {
 }
 
 bool drivernode::set_wifi_address(const std::string& addr) {
-  return setAddress(wifi_file, addr, "wifi_file is empty");
+  return drivernode_io::write(wifi_file, addr, "wifi_file is empty", kAddressDirMode);
 }
 bool drivernode::set_bt_address(const std::string& addr) {
-  return setAddress(bt_file, addr, "bt_file is empty");
+  return drivernode_io::write(bt_file, addr, "bt_file is empty", kAddressDirMode);
 }
-std::string drivernode::get_wifi_address() { return getAddress(wifi_file, "wifi_file is empty"); }
-std::string drivernode::get_bt_address() { return getAddress(bt_file, "bt_file is empty"); }
+std::string drivernode::get_wifi_address() {
+  return drivernode_io::word(wifi_file, "wifi_file is empty");
+}
+std::string drivernode::get_bt_address() {
+  return drivernode_io::word(bt_file, "bt_file is empty");
+}
