@@ -15,9 +15,6 @@
 
 namespace {
 
-using hal_test::countLogged;
-using hal_test::logged;
-
 constexpr const char* kStartTest = "/sys/class/power_supply/battery/StartCharging_Test";
 constexpr const char* kStopTest = "/sys/class/power_supply/battery/StopCharging_Test";
 
@@ -67,27 +64,27 @@ TEST_F(DriverOps, ChargeNodesAreReadNotWritten) {
     sim_root::removeNode(s.configured);
     sim_log::clear();
     EXPECT_FALSE((dn.*s.op)());
-    EXPECT_TRUE(logged(s.openFailed));
+    EXPECT_TRUE(sim_log::logged("", s.openFailed));
 
     sim_root::writeNode(s.configured, "1\n\n");
     EXPECT_TRUE((dn.*s.op)());
-    EXPECT_TRUE(logged(doneLine(s.done, "1")));
+    EXPECT_TRUE(sim_log::logged("", doneLine(s.done, "1")));
     EXPECT_EQ(sim_root::readNode(s.configured), "1\n\n");
 
     // Only the first nine bytes are kept.
     sim_root::writeNode(s.configured, "0123456789ABC");
     EXPECT_TRUE((dn.*s.op)());
-    EXPECT_TRUE(logged(doneLine(s.done, "012345678")));
+    EXPECT_TRUE(sim_log::logged("", doneLine(s.done, "012345678")));
 
     sim_root::writeNode(s.configured, "");
     EXPECT_FALSE((dn.*s.op)());
-    EXPECT_TRUE(logged(s.readFailed));
+    EXPECT_TRUE(sim_log::logged("", s.readFailed));
 
     // The battery's own test node wins over the configured one.
     sim_root::writeNode(s.testNode, "2\n");
     EXPECT_TRUE((dn.*s.op)());
-    EXPECT_TRUE(logged(std::string("path = ") + s.testNode));
-    EXPECT_TRUE(logged(doneLine(s.done, "2")));
+    EXPECT_TRUE(sim_log::logged("", std::string("path = ") + s.testNode));
+    EXPECT_TRUE(sim_log::logged("", doneLine(s.done, "2")));
   }
 }
 
@@ -115,7 +112,7 @@ TEST_F(DriverOps, SarStateEnableAndCalibration) {
   sim_root::writeNode(node("sar_cali"), "old");
   EXPECT_EQ(dn.get_Sar_Cali(), "5");
   EXPECT_EQ(sim_root::readNode(node("sar_enable")), "5");
-  EXPECT_TRUE(logged("read_file:/sys/ops/sar_cali   result=5"));
+  EXPECT_TRUE(sim_log::logged("", "read_file:/sys/ops/sar_cali   result=5"));
 }
 
 TEST(DriverOpsUnconfigured, SarNeedsBothKeys) {
@@ -131,14 +128,14 @@ TEST(DriverOpsUnconfigured, SarNeedsBothKeys) {
   dn.getSarStatus(&wifi, &tel);
   EXPECT_EQ(wifi, 0);
   EXPECT_EQ(tel, 0);
-  EXPECT_TRUE(logged("sar_wifi  sar_tel is empty"));
+  EXPECT_TRUE(sim_log::logged("", "sar_wifi  sar_tel is empty"));
   EXPECT_FALSE(dn.sar_Enable(false));
-  EXPECT_TRUE(logged("sar_enable_value is empty, not need sar_enable."));
+  EXPECT_TRUE(sim_log::logged("", "sar_enable_value is empty, not need sar_enable."));
   EXPECT_EQ(sim_root::readNode("/sys/ops/sar_enable"), "x");
   EXPECT_EQ(dn.get_Sar_Cali(), "");
-  EXPECT_TRUE(logged("sar_caliresult is empty"));
+  EXPECT_TRUE(sim_log::logged("", "sar_caliresult is empty"));
   EXPECT_EQ(dn.get_VibOscCal(), "");
-  EXPECT_TRUE(logged("vibrator_osc is empty"));
+  EXPECT_TRUE(sim_log::logged("", "vibrator_osc is empty"));
   EXPECT_EQ(dn.get_vibrator(), "err");
 }
 
@@ -156,7 +153,7 @@ TEST_F(DriverOps, OscillationCalibrationPollsForItsFlag) {
   EXPECT_EQ(dn.get_VibOscCal(), "f0=170,lra_calib_flag=1");
   stop = true;
   driver.join();
-  const int sleeps = countLogged("read vibrator_osc is sleeping...200ms\n");
+  const int sleeps = sim_log::countLogged("", "read vibrator_osc is sleeping...200ms\n");
   EXPECT_GE(sleeps, 1);
   EXPECT_LT(sleeps, 10);
 }
@@ -165,7 +162,7 @@ TEST_F(DriverOps, OscillationCalibrationGivesUpAfterFiftyRereads) {
   interfaceConf conf;
   drivernode dn(&conf);
   EXPECT_EQ(dn.get_VibOscCal(), "1");
-  EXPECT_EQ(countLogged("read vibrator_osc is sleeping...200ms\n"), 50);
+  EXPECT_EQ(sim_log::countLogged("", "read vibrator_osc is sleeping...200ms\n"), 50);
 }
 
 TEST_F(DriverOps, VibratorCalibrationText) {
@@ -180,7 +177,7 @@ TEST_F(DriverOps, VibratorCalibrationText) {
     else sim_root::removeNode(node("vib_cali"));
     EXPECT_EQ(dn.get_vibrator(), c.expected) << (c.text ? c.text : "(missing)");
   }
-  EXPECT_TRUE(logged("get_vibrator:==test error==get_vibrator is null,"));
+  EXPECT_TRUE(sim_log::logged("", "get_vibrator:==test error==get_vibrator is null,"));
 }
 
 TEST_F(DriverOps, SdCardWriteTestLeavesNothingBehind) {
@@ -191,12 +188,12 @@ TEST_F(DriverOps, SdCardWriteTestLeavesNothingBehind) {
   sim_root::writeNode("/storage/sdcard1/SDCard_test.txt", "stale");
   EXPECT_TRUE(dn.write_read_sdcard("/storage/sdcard1"));
   EXPECT_FALSE(sim_root::exists("/storage/sdcard1/SDCard_test.txt"));
-  EXPECT_TRUE(logged("1--delete success!"));
-  EXPECT_TRUE(logged("2--delete success!"));
+  EXPECT_TRUE(sim_log::logged("", "1--delete success!"));
+  EXPECT_TRUE(sim_log::logged("", "2--delete success!"));
   EXPECT_TRUE(sim_log::containsPart("--write_file success! buf="));
 
   EXPECT_FALSE(dn.write_read_sdcard("/storage/missing"));
-  EXPECT_TRUE(logged("--write_file  fail"));
+  EXPECT_TRUE(sim_log::logged("", "--write_file  fail"));
   EXPECT_FALSE(dn.write_read_sdcard("/storage/" + std::string(120, 'd')));
 }
 

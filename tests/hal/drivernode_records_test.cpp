@@ -12,8 +12,6 @@
 
 namespace {
 
-using hal_test::logged;
-
 constexpr const char* kDir = "/mnt/vendor/persist/elabel/";
 const std::string kImage = std::string(kDir) + "regulatory_info.png";
 const std::string kBackup = std::string(kDir) + "regulatory_info_copy.png";
@@ -57,7 +55,7 @@ TEST_F(Records, ElabelUploadWithTheRightDigest) {
   EXPECT_TRUE(dn.set_elable("89 50 4E 47 "));
   EXPECT_TRUE(dn.set_elable("0A 1B FF"));
   EXPECT_EQ(sim_root::readNode(kImage), std::string("\x89PNG\x0A\x1B\xFF", 7));
-  EXPECT_TRUE(logged("n = 3"));
+  EXPECT_TRUE(sim_log::logged("", "n = 3"));
 
   EXPECT_TRUE(dn.set_elable("md5=" + md5Of(kImage)));
   EXPECT_FALSE(sim_root::exists(kBackup));

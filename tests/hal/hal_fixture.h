@@ -25,6 +25,4 @@ inline std::unique_ptr<interfaceConf> confOf(const std::string& json) {
   return conf;
 }
 
-// Log lines by their message, after the "func(): " prefix.
-
 }  // namespace hal_test

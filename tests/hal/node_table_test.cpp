@@ -9,8 +9,6 @@
 
 namespace {
 
-using hal_test::logged;
-
 constexpr const char* kNfc = "/sys/nfc/nfc_fwupdate";
 
 TEST(NodeTable, NfcUpdateStateIsOneForALeadingOne) {
@@ -71,7 +69,7 @@ TEST(NodeTable, OutOfRangeAndRefusedArguments) {
     EXPECT_EQ(readNode_data(&info, buf, sizeof(buf)), 1);
     EXPECT_EQ(writeNode_data(&info, data), 1);
     EXPECT_EQ(info.result, 77);
-    EXPECT_TRUE(logged("cmd or subcmd over the maximum range "));
+    EXPECT_TRUE(sim_log::logged("", "cmd or subcmd over the maximum range "));
   }
   nodeinfo_type info = {1, 0, 77};
   char buf[8] = {};
@@ -92,7 +90,7 @@ TEST(NodeTable, WritesAppend) {
   EXPECT_EQ(writeNode_data(&info, data), 0);
   EXPECT_EQ(writeNode_data(&info, data), 0);
   EXPECT_EQ(sim_root::readNode(kNfc), "11");
-  EXPECT_TRUE(logged("path = /sys/nfc/nfc_fwupdate, data = 1"));
+  EXPECT_TRUE(sim_log::logged("", "path = /sys/nfc/nfc_fwupdate, data = 1"));
   // The replay-protected memory node cannot be created on a host.
   nodeinfo_type rpmb = {0, 0, 0};
   EXPECT_EQ(writeNode_data(&rpmb, data), 1);
