@@ -110,7 +110,8 @@ TEST_F(QuerySerial, ProductFieldArrivesAsExactly32BytesWithItsPadding) {
 }
 
 TEST_F(QuerySerial, AnsweredWordReachesTheStationUnframed) {
-  fi->answer(82).i = 256;
+  // The reader thread already runs: scripted under the fake's lock.
+  fi->setAnswerInt(82, 256);
   station.send("AT+QUERY=rom\r\n");
   EXPECT_EQ(receive(), "256G");
 }

@@ -63,6 +63,11 @@ void Recorder::setAnswerBytes(int position, const std::vector<uint8_t>& bytes) {
   mAnswers[position].bytes = bytes;
 }
 
+void Recorder::setAnswerInt(int position, int32_t value) {
+  std::lock_guard<std::mutex> guard(mLock);
+  mAnswers[position].i = value;
+}
+
 std::vector<uint8_t> Recorder::answerBytes(int position) const {
   std::lock_guard<std::mutex> guard(mLock);
   auto found = mAnswers.find(position);

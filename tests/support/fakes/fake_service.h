@@ -87,8 +87,9 @@ class Recorder {
   // The scripted answer of a position (a default one until set). Script
   // before the calls start: the reference is not guarded.
   Answer& answer(int position);
-  // Replaces the scripted bytes of a position; safe while calls run.
+  // Replace the scripted bytes or number of a position; safe while calls run.
   void setAnswerBytes(int position, const std::vector<uint8_t>& bytes);
+  void setAnswerInt(int position, int32_t value);
   std::vector<uint8_t> answerBytes(int position) const;
 
  protected:
