@@ -55,7 +55,7 @@ void failNextAlloc(int count);
 int callbackRegistrations();
 void* callbackContext();
 
-// Every packet sent with diag_callback_send_data, in order.
+// The packets sent with diag_callback_send_data, in order: the latest 1024.
 std::vector<Packet> sentPackets();
 void clearSentPackets();
 

@@ -1,6 +1,6 @@
 #pragma once
-// Test control of the log stand-in: every line written through liblog is
-// kept in memory until cleared.
+// Test control of the log stand-in: the most recent 20000 lines written
+// through liblog are kept in memory until cleared.
 #include <string>
 #include <vector>
 

@@ -20,6 +20,8 @@
 namespace {
 
 constexpr int kMaxPacket = 65535;
+// Packets sent on the channel that are kept for tests, the latest ones.
+constexpr size_t kSentKept = 1024;
 
 // Never destroyed: the callback thread lives until the process ends.
 struct LsmState {
@@ -31,7 +33,7 @@ struct LsmState {
   diag_callback_fn callback = nullptr;
   void* context = nullptr;
   int registrations = 0;
-  std::vector<sim_diag::Packet> sent;
+  std::deque<sim_diag::Packet> sent;
   sim_diag::Responder responder;
 
   std::condition_variable jobsReady;
@@ -113,6 +115,7 @@ extern "C" int diag_callback_send_data(int /*proc*/, unsigned char* buf, int len
   {
     LsmState& s = state();
     std::lock_guard<std::mutex> lock(s.mu);
+    if (s.sent.size() >= kSentKept) s.sent.pop_front();
     s.sent.push_back(request);
     responder = s.responder;
   }
@@ -173,7 +176,7 @@ void* callbackContext() {
 std::vector<Packet> sentPackets() {
   LsmState& s = state();
   std::lock_guard<std::mutex> lock(s.mu);
-  return s.sent;
+  return std::vector<Packet>(s.sent.begin(), s.sent.end());
 }
 
 void clearSentPackets() {

@@ -1,6 +1,7 @@
 // Diag library stand-in, packet side: dispatch tables, reply buffers and the
-// station's inject control. Each request runs on a thread of its own, so
-// handlers of different rows may run at the same time, as on the phone.
+// station's inject control. Requests run on a pool of library threads that
+// grows while all are busy, so handlers of different rows may run at the
+// same time, as on the phone, without a thread started per request.
 #include <diagpkt.h>
 #include <log/log.h>
 #include <stdlib.h>
@@ -8,6 +9,8 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -117,6 +120,60 @@ bool dispatch(const sim_diag::Packet& req, sim_diag::Packet* reply) {
   return replied;
 }
 
+// One request on the pool: `run` calls the handler, `done` hands its reply
+// to the waiting station once the thread counts as idle again, so requests
+// one after another keep using the same thread.
+struct PoolJob {
+  std::function<void()> run;
+  std::function<void()> done;
+};
+
+// Threads that run requests; idle ones wait for the next. Never destroyed:
+// the threads live until the process ends.
+struct RequestPool {
+  std::mutex mu;
+  std::condition_variable ready;
+  std::deque<PoolJob> jobs;
+  size_t idle = 0;
+};
+
+RequestPool& pool() {
+  static RequestPool* p = new RequestPool;
+  return *p;
+}
+
+void poolWorker() {
+  RequestPool& p = pool();
+  std::unique_lock<std::mutex> lock(p.mu);
+  p.idle++;
+  for (;;) {
+    p.ready.wait(lock, [&] { return !p.jobs.empty(); });
+    p.idle--;
+    PoolJob job = std::move(p.jobs.front());
+    p.jobs.pop_front();
+    lock.unlock();
+    job.run();
+    lock.lock();
+    p.idle++;
+    lock.unlock();
+    job.done();
+    lock.lock();
+  }
+}
+
+// A handler that blocks holds its thread, so one more starts whenever the
+// queued jobs outnumber the idle threads.
+void runOnPool(PoolJob job) {
+  RequestPool& p = pool();
+  std::lock_guard<std::mutex> lock(p.mu);
+  p.jobs.push_back(std::move(job));
+  if (p.jobs.size() > p.idle) {
+    std::thread(poolWorker).detach();
+  } else {
+    p.ready.notify_one();
+  }
+}
+
 struct Pending {
   std::mutex mu;
   std::condition_variable cv;
@@ -174,15 +231,16 @@ namespace sim_diag {
 Result request(const Packet& req, int timeoutMs) {
   if (req.size() > kMaxPacket) return {Outcome::kTooLong, {}};
   auto pending = std::make_shared<Pending>();
-  std::thread([pending, req] {
-    Packet reply;
-    bool replied = dispatch(req, &reply);
-    std::lock_guard<std::mutex> lock(pending->mu);
-    pending->replied = replied;
-    pending->reply.swap(reply);
-    pending->done = true;
-    pending->cv.notify_all();
-  }).detach();
+  auto reply = std::make_shared<Packet>();
+  auto replied = std::make_shared<bool>(false);
+  runOnPool({[req, reply, replied] { *replied = dispatch(req, reply.get()); },
+             [pending, reply, replied] {
+               std::lock_guard<std::mutex> lock(pending->mu);
+               pending->replied = *replied;
+               pending->reply.swap(*reply);
+               pending->done = true;
+               pending->cv.notify_all();
+             }});
   std::unique_lock<std::mutex> lock(pending->mu);
   if (!pending->cv.wait_for(lock, std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs),
                             [&] { return pending->done; })) {

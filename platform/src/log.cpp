@@ -1,5 +1,6 @@
 // liblog stand-in: logcat's brief form on standard error plus an in-memory
-// capture that tests read.
+// capture of the most recent lines that tests read; a phone that runs for
+// days keeps only those.
 #include <android/log.h>
 #include <pthread.h>
 #include <stdarg.h>
@@ -7,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -14,9 +16,12 @@
 
 namespace {
 
+// Enough for the lines of one test case; the oldest go first.
+constexpr size_t kCaptureLines = 20000;
+
 struct Capture {
   pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
-  std::vector<sim_log::Entry> lines;
+  std::deque<sim_log::Entry> lines;
   std::atomic<bool> echo{true};
 };
 
@@ -55,6 +60,7 @@ extern "C" int __android_log_write(int prio, const char* tag, const char* text) 
     (void)ignored;
   }
   pthread_mutex_lock(&c.lock);
+  if (c.lines.size() >= kCaptureLines) c.lines.pop_front();
   c.lines.push_back({prio, tag, text});
   pthread_mutex_unlock(&c.lock);
   return 1;
@@ -74,7 +80,7 @@ namespace sim_log {
 std::vector<Entry> entries() {
   Capture& c = capture();
   pthread_mutex_lock(&c.lock);
-  std::vector<Entry> copy = c.lines;
+  std::vector<Entry> copy(c.lines.begin(), c.lines.end());
   pthread_mutex_unlock(&c.lock);
   return copy;
 }

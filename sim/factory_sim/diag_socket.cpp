@@ -87,16 +87,22 @@ void diag_socket::serve(int fd) {
   std::vector<unsigned char> request(kMaxPacket);
   std::vector<unsigned char> reply;
   for (;;) {
-    struct pollfd fds[2] = {{fd, POLLIN, 0}, {stopFd_, POLLIN, 0}};
+    struct pollfd fds[2] = {{fd, POLLIN | POLLRDHUP, 0}, {stopFd_, POLLIN, 0}};
     int n = poll(fds, 2, -1);
     if (n < 0) {
       if (errno == EINTR) continue;
       return;
     }
     if (fds[1].revents != 0) return;
-    ssize_t got = recv(fd, request.data(), request.size(), MSG_TRUNC);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return;  // the peer closed
+    ssize_t got = recv(fd, request.data(), request.size(), MSG_TRUNC | MSG_DONTWAIT);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (got < 0) return;
+    if (got == 0) {
+      // A message of no bytes reads the same as the peer's close; only the
+      // hang-up tells them apart. The empty message is ignored.
+      if ((fds[0].revents & (POLLHUP | POLLRDHUP)) != 0) return;
+      continue;
+    }
     // A packet larger than the buffer arrives cut; it is refused, not answered cut.
     if (static_cast<size_t>(got) > request.size()) continue;
     std::vector<unsigned char> packet(request.begin(), request.begin() + got);

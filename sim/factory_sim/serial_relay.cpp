@@ -9,6 +9,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -20,6 +21,12 @@ namespace {
 // "AT", and is long enough for the port's five-byte minimum read.
 const char kProbe[] = "ATI\r\n";
 const char kProbeReply[] = "\r\nOK\r\n";
+// What the reader's port set-up leaves on the port.
+constexpr cc_t kReaderVmin = 5;
+constexpr cc_t kReaderVtime = 20;
+constexpr long kProbeRetryMs = 1000;
+// Bytes held for a side that does not take them yet.
+constexpr size_t kMaxPending = 65536;
 
 long nowMs() {
   struct timespec ts;
@@ -93,29 +100,40 @@ bool serial_relay::create(const std::string& portPath) {
   return true;
 }
 
+bool serial_relay::readerSetUp() const {
+  struct termios tio;
+  return tcgetattr(phoneSlave_.get(), &tio) == 0 && tio.c_cc[VMIN] == kReaderVmin &&
+         tio.c_cc[VTIME] == kReaderVtime;
+}
+
 bool serial_relay::probe(int timeoutMs) {
   const long end = nowMs() + timeoutMs;
+  // The reader flushes the port as it opens it, then sets it up: once its
+  // settings show, a probe is no longer lost.
+  while (!readerSetUp()) {
+    if (nowMs() >= end) return false;
+    usleep(2000);
+  }
   std::string seen;
+  int sent = 0;
   while (nowMs() < end) {
     if (write(phoneMaster_.get(), kProbe, sizeof(kProbe) - 1) < 0 && errno != EAGAIN) return false;
-    // The reader flushes the port when it opens it, so a probe may be lost:
-    // send again after a while.
-    const long retry = nowMs() + 1500;
+    sent++;
+    const long retry = nowMs() + kProbeRetryMs;
     while (nowMs() < retry && nowMs() < end) {
       struct pollfd p = {phoneMaster_.get(), POLLIN, 0};
-      if (poll(&p, 1, 100) <= 0) continue;
+      if (poll(&p, 1, 20) <= 0) continue;
       char buf[256];
       ssize_t n = read(phoneMaster_.get(), buf, sizeof(buf));
       if (n > 0) seen.append(buf, static_cast<size_t>(n));
-      if (seen.find(kProbeReply) != std::string::npos) {
-        // Let the answer to an earlier probe come in too, so that no station
-        // gets it.
-        long drain = nowMs() + 300;
-        while (nowMs() < drain) {
-          if (poll(&p, 1, 50) > 0 && read(phoneMaster_.get(), buf, sizeof(buf)) <= 0) break;
-        }
-        return true;
+      if (seen.find(kProbeReply) == std::string::npos) continue;
+      // After a repeated probe, let the answer to the other come in too, so
+      // that no station gets it.
+      long drain = sent > 1 ? nowMs() + 300 : 0;
+      while (nowMs() < drain) {
+        if (poll(&p, 1, 50) > 0 && read(phoneMaster_.get(), buf, sizeof(buf)) <= 0) break;
       }
+      return true;
     }
   }
   return false;
@@ -139,9 +157,13 @@ void* serial_relay::relayMain(void* self) {
 }
 
 void serial_relay::relay() {
+  // What the station writes is held until the phone's port takes it, never
+  // dropped; replies nobody reads on the station side are stale and go.
+  direction toStation{phoneMaster_.get(), stationMaster_.get(), stationSlave_.get(), true, {}};
+  direction toPhone{stationMaster_.get(), phoneMaster_.get(), phoneSlave_.get(), false, {}};
   for (;;) {
-    struct pollfd fds[3] = {{phoneMaster_.get(), POLLIN, 0},
-                            {stationMaster_.get(), POLLIN, 0},
+    struct pollfd fds[3] = {{phoneMaster_.get(), events(toStation, toPhone), 0},
+                            {stationMaster_.get(), events(toPhone, toStation), 0},
                             {stopFd_.get(), POLLIN, 0}};
     int n = poll(fds, 3, -1);
     if (n < 0) {
@@ -149,37 +171,43 @@ void serial_relay::relay() {
       return;
     }
     if (fds[2].revents != 0) return;
-    if ((fds[0].revents & POLLIN) != 0)
-      pump(phoneMaster_.get(), stationMaster_.get(), stationSlave_.get());
-    if ((fds[1].revents & POLLIN) != 0)
-      pump(stationMaster_.get(), phoneMaster_.get(), phoneSlave_.get());
+    if ((fds[0].revents & POLLIN) != 0) fill(&toStation);
+    if ((fds[1].revents & POLLIN) != 0) fill(&toPhone);
+    drain(&toStation);
+    drain(&toPhone);
     // A master reports a hang-up only while no terminal is open on its
     // slave; ours always are, so pause instead of spinning if it happens.
     if (((fds[0].revents | fds[1].revents) & (POLLHUP | POLLERR)) != 0) usleep(100000);
   }
 }
 
-bool serial_relay::pump(int from, int to, int farSlave) {
+short serial_relay::events(const direction& out, const direction& in) {
+  short e = 0;
+  if (out.pending.size() < kMaxPending) e |= POLLIN;
+  if (!in.pending.empty()) e |= POLLOUT;
+  return e;
+}
+
+void serial_relay::fill(direction* d) {
   char buf[4096];
-  ssize_t n = read(from, buf, sizeof(buf));
-  if (n <= 0) return n == 0 || errno == EAGAIN || errno == EINTR;
-  size_t done = 0;
-  int flushes = 0;
-  while (done < static_cast<size_t>(n)) {
-    ssize_t w = write(to, buf + done, static_cast<size_t>(n) - done);
+  const size_t room = kMaxPending - std::min(kMaxPending, d->pending.size());
+  ssize_t n = read(d->from, buf, std::min(sizeof(buf), room));
+  if (n > 0) d->pending.append(buf, static_cast<size_t>(n));
+}
+
+void serial_relay::drain(direction* d) {
+  while (!d->pending.empty()) {
+    ssize_t w = write(d->to, d->pending.data(), d->pending.size());
     if (w > 0) {
-      done += static_cast<size_t>(w);
+      d->pending.erase(0, static_cast<size_t>(w));
       continue;
     }
     if (w < 0 && errno == EINTR) continue;
-    if (w < 0 && errno == EAGAIN && flushes < 3) {
-      // The far side's input is full and unread: nobody listens there, so
-      // what waits in it is stale.
-      tcflush(farSlave, TCIFLUSH);
-      flushes++;
+    if (w < 0 && errno == EAGAIN && d->dropsStale && d->pending.size() >= kMaxPending) {
+      // The far side's input is full and unread: nobody listens there.
+      tcflush(d->farSlave, TCIFLUSH);
       continue;
     }
-    return false;
+    return;  // the far side is full: the rest waits for room
   }
-  return true;
 }

@@ -2,7 +2,8 @@
 // The phone's serial gadget port as two pseudo-terminal pairs: the phone
 // side's terminal stands behind the configured port path (a link to it),
 // and the station side's terminal is what a serial program opens. A relay
-// thread copies bytes between the two master ends as they come.
+// thread copies bytes between the two master ends as they come; what a side
+// cannot take yet waits for room.
 #include <pthread.h>
 
 #include <atomic>
@@ -18,8 +19,9 @@ class serial_relay {
   // Creates both pairs and links portPath to the phone side's terminal;
   // false with a message in error() on failure.
   bool create(const std::string& portPath);
-  // Sends a probe line on the phone side and waits for the reader's answer:
-  // true once the AT port answers. Call before start().
+  // Waits until the reader has set up the port, sends a probe line on the
+  // phone side and waits for its answer: true once the AT port answers.
+  // Call before start().
   bool probe(int timeoutMs);
   // Starts relaying; stop() ends it and waits.
   bool start();
@@ -30,11 +32,22 @@ class serial_relay {
   const std::string& error() const { return error_; }
 
  private:
+  // Bytes on their way from one master end to the other.
+  struct direction {
+    int from;
+    int to;
+    int farSlave;
+    bool dropsStale;  // replies nobody reads may go; a station's bytes never
+    std::string pending;
+  };
+
   static void* relayMain(void* self);
   void relay();
-  // Copies what is readable on `from` to `to`; drops what the far side
-  // does not read when its buffer is full (nobody listens there).
-  bool pump(int from, int to, int farSlave);
+  bool readerSetUp() const;
+  // Poll events of the master that `out` reads from and `in` writes to.
+  static short events(const direction& out, const direction& in);
+  static void fill(direction* d);
+  static void drain(direction* d);
 
   unique_fd phoneMaster_;
   unique_fd phoneSlave_;  // kept open so the pair stays up while the port is closed

@@ -1,6 +1,10 @@
 // Diag requests as a station sends them to factory-sim's diag socket: one
 // request packet in, one reply packet (or none) out.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <string.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +12,7 @@
 #include <vector>
 
 #include "diag_packets.h"
+#include "fd_util.h"
 #include "station/factory_sim_process.h"
 #include "support/sim_root.h"
 
@@ -139,6 +144,28 @@ TEST(FactorySimDiag, WipeEndsThePhoneProcess) {
   EXPECT_EQ(0, info.si_status);
   EXPECT_EQ("--wipe_data\n--shutdown_after\n", sim_root::readNode("/cache/recovery/command"));
   EXPECT_EQ("reboot recovery\n", sim_root::commandLog());
+}
+
+// A message of no bytes is no close: the same connection still answers.
+TEST(FactorySimDiag, EmptyMessageLeavesTheConnectionOpen) {
+  sim_phone::factory_sim sim(std::vector<std::string>{});
+  ASSERT_TRUE(sim.ready());
+  unique_fd fd(socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0));
+  ASSERT_TRUE(fd.ok());
+  struct sockaddr_un addr = {};
+  addr.sun_family = AF_UNIX;
+  strncpy(addr.sun_path, sim.diagSocket().c_str(), sizeof(addr.sun_path) - 1);
+  ASSERT_EQ(connect(fd.get(), reinterpret_cast<struct sockaddr*>(&addr), sizeof(addr)), 0);
+  const Packet req = facRequest(5, 0);
+  ASSERT_EQ(send(fd.get(), "", 0, 0), 0);
+  ASSERT_EQ(send(fd.get(), req.data(), req.size(), 0), static_cast<ssize_t>(req.size()));
+  struct pollfd p = {fd.get(), POLLIN, 0};
+  ASSERT_EQ(poll(&p, 1, 5000), 1);
+  Packet reply(65536);
+  const ssize_t n = recv(fd.get(), reply.data(), reply.size(), 0);
+  ASSERT_GT(n, 0);
+  reply.resize(static_cast<size_t>(n));
+  EXPECT_EQ(errorReply(19, withError(req, 11)), reply);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "control/property_control.h"
 #include "station/factory_sim_process.h"
 
 namespace {
@@ -67,6 +68,38 @@ TEST(FactorySim, StationRoundTripsOverTheAtPortAndTheDiagSocket) {
 
   EXPECT_EQ(sim.stop(), 0);
   EXPECT_NE(access(kDiagSocket.c_str(), F_OK), 0);
+}
+
+TEST(FactorySim, ReadyAsSoonAsThePortIsOpen) {
+  const long started = sim_phone::nowMs();
+  sim_phone::factory_sim sim({"--app"});
+  const long took = sim_phone::nowMs() - started;
+  ASSERT_TRUE(sim.ready());
+  // The first probe is answered; nothing of it reaches the station.
+  EXPECT_LT(took, 1500);
+  EXPECT_EQ(sim.atLine("AT+RUNCASE=KEY_TEST"), "\r\npass\r\n");
+}
+
+// 64 KiB written at once, more than the terminals hold, all reach the
+// reader: sixteen frames of 4000 bytes, each answered as written.
+TEST(FactorySim, StationBytesAreNeverDropped) {
+  // The frame worker logs every payload byte; not wanted here.
+  sim_props::set("persist.vendor.factory.log.level", "4");
+  sim_phone::factory_sim sim(std::vector<std::string>{});
+  ASSERT_TRUE(sim.ready());
+  std::string burst;
+  for (int i = 0; i < 16; i++) {
+    burst += std::string("\x4B\x0B\xFD\x00\x01\x01", 6);
+    burst += static_cast<char>(i);
+    burst += std::string("\x00\x00\x00\x00\x00\x00\x00", 7);
+    burst += std::string(4096 - 17, static_cast<char>('a' + i));
+    burst += std::string("\x0A\x0D\x7E", 3);
+  }
+  ASSERT_EQ(burst.size(), 65536u);
+  std::string expected;
+  for (int i = 0; i < 16; i++) expected += std::string("\x4B\x0B\xFD\x00\x00\x0A\x0D\x7E", 8);
+  EXPECT_EQ(sim.at(burst, 1500, 10000), expected);
+  sim_props::clear("persist.vendor.factory.log.level");
 }
 
 }  // namespace

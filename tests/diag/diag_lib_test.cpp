@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "control/diag_control.h"
@@ -161,6 +162,41 @@ TEST(DiagDispatch, HandlersOfDifferentRowsRunConcurrently) {
   station.join();
   ASSERT_EQ(first.outcome, Outcome::kReply);
   EXPECT_EQ(first.reply[4], 'W');
+}
+
+std::mutex g_threadsLock;
+std::set<std::thread::id> g_threads;
+void* recordsItsThread(void* req, uint16_t) {
+  {
+    std::lock_guard<std::mutex> hold(g_threadsLock);
+    g_threads.insert(std::this_thread::get_id());
+  }
+  return replyNamed('T', codeOf(req));
+}
+
+TEST(DiagDispatch, RequestsOneAfterAnotherReuseTheLibraryThreads) {
+  const diagpkt_table_row rows[] = {{92, 92, recordsItsThread}};
+  const diagpkt_table t = {0, DIAGPKT_SUBSYS_TABLE_CODE, 11, 1, 0, rows};
+  diagpkt_tbl_reg(&t);
+  for (int i = 0; i < 200; i++) {
+    ASSERT_EQ(sim_diag::request(subsysRequest(11, 92)).reply[4], 'T') << i;
+  }
+  std::lock_guard<std::mutex> hold(g_threadsLock);
+  EXPECT_LE(g_threads.size(), 2u);
+}
+
+TEST(DiagConnection, SentPacketsKeepTheLatest1024) {
+  sim_diag::clearSentPackets();
+  for (int i = 0; i < 1030; i++) {
+    unsigned char packet[3] = {75, static_cast<unsigned char>(i & 0xFF),
+                               static_cast<unsigned char>(i >> 8)};
+    ASSERT_EQ(diag_callback_send_data(0, packet, sizeof(packet)), 0);
+  }
+  std::vector<Packet> sent = sim_diag::sentPackets();
+  ASSERT_EQ(sent.size(), 1024u);
+  EXPECT_EQ(sent.front(), (Packet{75, 6, 0}));
+  EXPECT_EQ(sent.back(), (Packet{75, 1029 & 0xFF, 1029 >> 8}));
+  sim_diag::clearSentPackets();
 }
 
 uint8_t g_foreign[8];

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <android/log.h>
+
 #include "control/log_capture.h"
 #include "control/property_control.h"
 #include "utils/mmi_log.h"
@@ -57,6 +59,16 @@ TEST_F(MmiLogTest, DroppedLineIsNotFormatted) {
   sim_props::set(kLevelProperty, "3");
   mmi_log_print(3, 1, "f.cpp", "fn", "now");
   EXPECT_TRUE(sim_log::contains("factoryInterface, fn(): now"));
+}
+
+TEST_F(MmiLogTest, CaptureKeepsTheMostRecentLines) {
+  for (int i = 0; i < 20005; i++) {
+    __android_log_write(4, "t", ("line " + std::to_string(i)).c_str());
+  }
+  auto lines = sim_log::entries();
+  ASSERT_EQ(lines.size(), 20000u);
+  EXPECT_EQ(lines.front().text, "line 5");
+  EXPECT_EQ(lines.back().text, "line 20004");
 }
 
 TEST_F(MmiLogTest, PrefixPerLevel) {
