@@ -6,14 +6,14 @@
 
 #include <interfaces/factoryInterface/1.0/types.h>
 
-// The calibration-flag and DDR records travel in the factory-interface package.
-using ::interfaces::factoryInterface::V1_0::DDRTestResult;
-using ::interfaces::factoryInterface::V1_0::QEN_CALI_FLAG;
-
 struct nvItem;
 
 class baseFactoryNv {
  public:
+  // The calibration-flag and DDR records travel in the factory-interface package.
+  using DDRTestResult = ::interfaces::factoryInterface::V1_0::DDRTestResult;
+  using QEN_CALI_FLAG = ::interfaces::factoryInterface::V1_0::QEN_CALI_FLAG;
+
   virtual ~baseFactoryNv() {}
 
   virtual std::string get_ModemInfo();

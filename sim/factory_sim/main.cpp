@@ -30,10 +30,6 @@
 #include "services/light_service.h"
 #include "services/qcrinvopt_service.h"
 #include "services/sensors_service.h"
-#if __has_include("bsp/bspFactoryComm.h")
-#include "bsp/bspFactoryComm.h"
-#define FACTORY_SIM_HAS_FACADE 1
-#endif
 
 namespace {
 
@@ -127,9 +123,6 @@ int main(int argc, char** argv) {
   sim_services::registerQcriNvOptService();
   sim_services::registerLightService();
   sim_services::registerSensorServices();
-#ifdef FACTORY_SIM_HAS_FACADE
-  new bspFactoryComm();
-#endif
 
   ataFactoryComm* hub = ataFactoryComm::instantiate();
   const std::string port = hub->conf != nullptr ? hub->conf->acm_port : "";

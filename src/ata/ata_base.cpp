@@ -16,8 +16,6 @@ ATHandler::ATHandler(int paramNum, std::function<bool(ATParameter&)> handler)
 
 ata_base::ata_base() : utils(new factoryInterfaceUtils()), facade(nullptr) {
   cmdMap.max_load_factor(1.0f);
-  // The facade's instance pointer is copied here once; this library has no
-  // device facade yet, so tables hold none and their handlers must refuse.
 }
 
 ata_base::~ata_base() {

@@ -102,7 +102,7 @@ Handler productField(ProductField field) {
   };
 }
 
-Handler bind(FI* u, bool (*handler)(FI&, ATParameter&)) {
+Handler withClient(FI* u, bool (*handler)(FI&, ATParameter&)) {
   return [u, handler](ATParameter& p) { return handler(*u, p); };
 }
 
@@ -180,24 +180,24 @@ ata_query::ata_query() {
   addCmd("CPUNAME", 0, serviceText(u, &FI::get_cpuname));
   addCmd("fuseReg", 0, serviceText(u, &FI::get_SecDat));
   addCmd("cpu_flash_bind", 0, property("vendor.sys.qen_rpmb_status", "NA"));
-  addCmd("check_attestation_key", 0, bind(u, checkAttestationKey));
-  addCmd("simtrayCard", 0, bind(u, simtrayCard));
+  addCmd("check_attestation_key", 0, withClient(u, checkAttestationKey));
+  addCmd("simtrayCard", 0, withClient(u, simtrayCard));
   addCmd("simtrayIsOk", 0, verdict(u, &FI::simtrayIsOk, false));
   addCmd("simtray2IsOk", 0, verdict(u, &FI::simtray2IsOk, false));
   addCmd("getrfcablestatus", 0, verdict(u, &FI::getRFCableStatus, false));
   addCmd("flash_result", 0, calibration(u, &FI::flashlightCali));
   addCmd("calib_result", 0, calibration(u, &FI::cameraCali));
   addCmd("verify_result", 0, calibration(u, &FI::cameraVerify));
-  addCmd("mode", 2, bind(u, w::mode));
-  addCmd("resfile", 2, bind(u, w::resfile));
-  addCmd("battery", 2, bind(u, w::battery));
-  addCmd("mainboard", 2, bind(u, w::mainboard));
+  addCmd("mode", 2, withClient(u, w::mode));
+  addCmd("resfile", 2, withClient(u, w::resfile));
+  addCmd("battery", 2, withClient(u, w::battery));
+  addCmd("mainboard", 2, withClient(u, w::mainboard));
   addCmd("battery_impedance", 0, number(u, &FI::get_battery_impedance, ""));
-  addCmd("sensor", 2, bind(u, w::sensor));
+  addCmd("sensor", 2, withClient(u, w::sensor));
   addCmd("hwinfo", 2, [this](ATParameter& p) { return hwinfo(p); });
-  addCmd("simIsOk", 2, bind(u, w::simIsOk));
+  addCmd("simIsOk", 2, withClient(u, w::simIsOk));
   addCmd("sdCardIsOk", 0, verdict(u, sdCardIsOk, false));
-  addCmd("camera", 2, bind(u, w::camera));
+  addCmd("camera", 2, withClient(u, w::camera));
   addCmd("LOGPATH", 0, property("ro.vendor.logpath", ""));
   addCmd("runintest", 0, number(u, &FI::getRuninTestResult, ""));
   addCmd("ata_manual", 0, property("persist.vendor.sys.ata_manual", ""));
@@ -213,13 +213,13 @@ ata_query::ata_query() {
   addCmd("customersn", 0, productField(&ProductRecord::customerSn));
   addCmd("oemphonesn", 0, productField(&ProductRecord::oemPhoneSn));
   addCmd("oemcountrycode", 0, productField(&ProductRecord::oemCountryCode));
-  addCmd("smartpa", 2, bind(u, w::smartpa));
+  addCmd("smartpa", 2, withClient(u, w::smartpa));
   addCmd("vibrator_cali_cal", 0, number(u, &FI::vibrator_cali_cal, ""));
   addCmd("vibrator_cali_receive_cal", 0, number(u, &FI::vibrator_cali_receive_cal, ""));
   addCmd("vibrator_cali_receive", 0, number(u, &FI::vibrator_cali_receive, ""));
-  addCmd("vib_cal", 2, bind(u, w::vibCal));
+  addCmd("vib_cal", 2, withClient(u, w::vibCal));
   addCmd("getlraicvendor", 0, serviceText(u, &FI::getVibVendor));
-  addCmd("wechat_key_install", 2, bind(u, w::wechatKeyInstall));
+  addCmd("wechat_key_install", 2, withClient(u, w::wechatKeyInstall));
 }
 
 ata_query::~ata_query() {}

@@ -256,7 +256,7 @@ void* ftm_clearFingerprintData(void*, unsigned short) {
 void* ftm_cid_close_diag(void*, unsigned short) {
   uint8_t* rsp = ftm_reply(__func__, 252, kFtmReplySize);
   if (rsp == nullptr) return nullptr;
-  USB_PORT_CTR record;
+  customNvUtils::USB_PORT_CTR record;
   memset(&record, 0, sizeof(record));
   bool written = false;
   if (oemUtils.get_usb_port_ctr(record)) {

@@ -6,6 +6,9 @@
 #include "diag/qcom_nv.h"
 #include "utils/mmi_log.h"
 
+using ::interfaces::factoryInterface::V1_0::DDRTestResult;
+using ::interfaces::factoryInterface::V1_0::QEN_CALI_FLAG;
+
 std::string RunInFlag;
 
 namespace {

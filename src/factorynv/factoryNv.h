@@ -35,6 +35,9 @@ extern std::string RunInFlag;
 
 class factoryNv : public halBase {
  public:
+  using DDRTestResult = baseFactoryNv::DDRTestResult;
+  using QEN_CALI_FLAG = baseFactoryNv::QEN_CALI_FLAG;
+
   explicit factoryNv(interfaceConf* conf);
   ~factoryNv() override;
   // Owns its items.

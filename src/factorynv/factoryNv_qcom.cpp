@@ -10,6 +10,9 @@
 #include "factorynv/factoryNv.h"
 #include "utils/mmi_log.h"
 
+using ::interfaces::factoryInterface::V1_0::DDRTestResult;
+using ::interfaces::factoryInterface::V1_0::QEN_CALI_FLAG;
+
 // --- interface defaults: refuse ----------------------------------------------
 
 std::string baseFactoryNv::get_ModemInfo() {

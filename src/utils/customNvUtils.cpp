@@ -16,6 +16,14 @@ using ::android::sp;
 using ::android::hardware::hidl_vec;
 using ::android::hardware::Return;
 using ::interfaces::customNvService::V1_0::ICustomNv;
+using ::interfaces::customNvService::V1_0::CID;
+using ::interfaces::customNvService::V1_0::COLOR_ID;
+using ::interfaces::customNvService::V1_0::CUSTOM_FACTORY_FLAG;
+using ::interfaces::customNvService::V1_0::CUSTOM_PRODUCT_INFO;
+using ::interfaces::customNvService::V1_0::MID;
+using ::interfaces::customNvService::V1_0::PARTITION_TEST;
+using ::interfaces::customNvService::V1_0::SKU_ID;
+using ::interfaces::customNvService::V1_0::USB_PORT_CTR;
 
 namespace {
 

@@ -13,15 +13,6 @@
 #include <interfaces/customNvService/1.0/ICustomNv.h>
 #include <utils/RefBase.h>
 
-using ::interfaces::customNvService::V1_0::CID;
-using ::interfaces::customNvService::V1_0::COLOR_ID;
-using ::interfaces::customNvService::V1_0::CUSTOM_FACTORY_FLAG;
-using ::interfaces::customNvService::V1_0::CUSTOM_PRODUCT_INFO;
-using ::interfaces::customNvService::V1_0::MID;
-using ::interfaces::customNvService::V1_0::PARTITION_TEST;
-using ::interfaces::customNvService::V1_0::SKU_ID;
-using ::interfaces::customNvService::V1_0::USB_PORT_CTR;
-
 // Empties the shared handle when the service dies.
 class nvramDeath : public android::hardware::hidl_death_recipient {
  public:
@@ -31,6 +22,15 @@ class nvramDeath : public android::hardware::hidl_death_recipient {
 
 class customNvUtils {
  public:
+  using CID = ::interfaces::customNvService::V1_0::CID;
+  using COLOR_ID = ::interfaces::customNvService::V1_0::COLOR_ID;
+  using CUSTOM_FACTORY_FLAG = ::interfaces::customNvService::V1_0::CUSTOM_FACTORY_FLAG;
+  using CUSTOM_PRODUCT_INFO = ::interfaces::customNvService::V1_0::CUSTOM_PRODUCT_INFO;
+  using MID = ::interfaces::customNvService::V1_0::MID;
+  using PARTITION_TEST = ::interfaces::customNvService::V1_0::PARTITION_TEST;
+  using SKU_ID = ::interfaces::customNvService::V1_0::SKU_ID;
+  using USB_PORT_CTR = ::interfaces::customNvService::V1_0::USB_PORT_CTR;
+
   explicit customNvUtils(uint8_t type);
   ~customNvUtils();
 

@@ -5,8 +5,12 @@
 #include "utils/factoryInterfaceUtils.h"
 #include "utils/service_handle.h"
 
-using factoryInterfaceHandle =
-    serviceHandle<::interfaces::factoryInterface::V1_0::IFactoryInterface, factoryInterfaceDeath>;
+class factoryInterfaceHandle
+    : public serviceHandle<::interfaces::factoryInterface::V1_0::IFactoryInterface,
+                           factoryInterfaceDeath> {
+ public:
+  using serviceHandle::serviceHandle;
+};
 
 // The one handle; its call() logs "factoryInterface is null" under the
 // caller's name when the service is absent.

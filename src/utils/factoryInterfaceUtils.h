@@ -13,8 +13,6 @@
 #include <interfaces/factoryInterface/1.0/IFactoryInterface.h>
 #include <utils/RefBase.h>
 
-using ::interfaces::factoryInterface::V1_0::QEN_CALI_FLAG;
-
 // Empties the shared handle when the service dies, so the next call looks
 // the service up again.
 class factoryInterfaceDeath : public android::hardware::hidl_death_recipient {
@@ -25,6 +23,8 @@ class factoryInterfaceDeath : public android::hardware::hidl_death_recipient {
 
 class factoryInterfaceUtils {
  public:
+  using QEN_CALI_FLAG = ::interfaces::factoryInterface::V1_0::QEN_CALI_FLAG;
+
   // Looks the service up once.
   factoryInterfaceUtils();
 

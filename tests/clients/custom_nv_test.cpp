@@ -15,6 +15,9 @@
 #include "support/fakes/fake_custom_nv.h"
 #include "utils/customNvUtils.h"
 
+using ::interfaces::customNvService::V1_0::CID;
+using ::interfaces::customNvService::V1_0::CUSTOM_PRODUCT_INFO;
+
 namespace {
 
 using ::android::sp;

@@ -14,6 +14,8 @@
 #include "support/fakes/fake_factory_interface.h"
 #include "utils/factoryInterfaceUtils.h"
 
+using ::interfaces::factoryInterface::V1_0::QEN_CALI_FLAG;
+
 namespace {
 
 using ::android::sp;

@@ -9,6 +9,9 @@
 #include "control/log_capture.h"
 #include "nv_test_util.h"
 
+using ::interfaces::factoryInterface::V1_0::DDRTestResult;
+using ::interfaces::factoryInterface::V1_0::QEN_CALI_FLAG;
+
 namespace {
 
 using nvtest::Store;

@@ -14,6 +14,9 @@
 #include "factorynv/factoryNv.h"
 #include "support/fakes/fake_qcrinvopt.h"
 
+using ::interfaces::factoryInterface::V1_0::DDRTestResult;
+using ::interfaces::factoryInterface::V1_0::QEN_CALI_FLAG;
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
