@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/reboot.h>
 #include <unistd.h>
 
 #include "ata/ataFactoryComm.h"
@@ -12,6 +13,18 @@
 #include "factory_sim/demo_app.h"
 #include "services/customnv_service.h"
 #include "services/qcrinvopt_service.h"
+
+// The library's one direct restart (diag factory 3/1 with mode 1) would end
+// this sandbox and the run with it: the fuzzed phone notes it instead, as
+// the recording stand-ins note the shell's reboot.
+extern "C" int reboot(int) noexcept {
+  FILE* log = fopen("/sim/commands.log", "ae");
+  if (log != nullptr) {
+    fputs("reboot()\n", log);
+    fclose(log);
+  }
+  return 0;
+}
 
 namespace fuzz_phone {
 

@@ -7,39 +7,39 @@
 
 // group 0: system and provisioning
 #define FAC_GROUP_0(FAC) \
-  FAC(0, qendiag_fac_check_rom_size, NOT_BUILT) \
-  FAC(1, qendiag_fac_check_ram_size, NOT_BUILT) \
-  FAC(2, qendiag_fac_get_cpu_max_freq_size, NOT_BUILT) \
-  FAC(3, qendiag_fac_reset_wipe_data, NOT_BUILT) \
-  FAC(4, qendiag_fac_write_fuse_flag, NOT_BUILT) \
-  FAC(5, qendiag_fac_read_phone_info, NOT_BUILT) \
-  FAC(6, qendiag_fac_wechat_secret_key, NOT_BUILT) \
-  FAC(7, qendiag_fac_check_fusing_flag, NOT_BUILT) \
-  FAC(8, qendiag_fac_cpu_flash_banding, NOT_BUILT) \
-  FAC(9, qendiag_fac_check_camera_flag, NOT_BUILT) \
-  FAC(10, qendiag_fac_and_cmpay_secret_key, NOT_BUILT) \
-  FAC(11, qendiag_fac_close_led_tip, NOT_BUILT) \
-  FAC(12, qendiag_fac_late_sleep, NOT_BUILT) \
-  FAC(13, qendiag_fac_oem_close_diag, NOT_BUILT) \
-  FAC(14, qendiag_fac_handle_drive_node, NOT_BUILT) \
-  FAC(15, qendiag_fac_write_ata_flag, NOT_BUILT) \
-  FAC(16, qendiag_fac_exit_velqari, NOT_BUILT) \
-  FAC(17, qendiag_fac_alipay_secret_key, NOT_BUILT) \
-  FAC(18, qendiag_fac_clear_mmi_flag, NOT_BUILT) \
-  FAC(19, qendiag_fac_delete_finger_secret_file, NOT_BUILT) \
-  FAC(20, qendiag_fac_exec_check_googlekey, NOT_BUILT) \
-  FAC(21, qendiag_fac_query_mmi_flag, NOT_BUILT) \
-  FAC(22, qendiag_fac_oem_write_singlesim_flag, NOT_BUILT) \
-  FAC(23, qendiag_fac_oem_read_singlesim_flag, NOT_BUILT) \
-  FAC(24, qendiag_fac_exec_write_googlekey, NOT_BUILT) \
-  FAC(25, qendiag_fac_exec_write_googlekey, NOT_BUILT) \
-  FAC(26, qendiag_fac_nfc_sim, NOT_BUILT) \
-  FAC(27, qendiag_fac_oem_write_cid, NOT_BUILT) \
-  FAC(28, qendiag_fac_oem_read_cid, NOT_BUILT) \
-  FAC(29, qendiag_fac_oem_write_mid, NOT_BUILT) \
-  FAC(30, qendiag_fac_oem_read_mid, NOT_BUILT) \
-  FAC(31, qen_fac_sync, NOT_BUILT) \
-  FAC(32, qendiag_fac_pressure_test, NOT_BUILT)
+  FAC(0, qendiag_fac_check_rom_size, BUILT) \
+  FAC(1, qendiag_fac_check_ram_size, BUILT) \
+  FAC(2, qendiag_fac_get_cpu_max_freq_size, BUILT) \
+  FAC(3, qendiag_fac_reset_wipe_data, BUILT) \
+  FAC(4, qendiag_fac_write_fuse_flag, BUILT) \
+  FAC(5, qendiag_fac_read_phone_info, BUILT) \
+  FAC(6, qendiag_fac_wechat_secret_key, BUILT) \
+  FAC(7, qendiag_fac_check_fusing_flag, BUILT) \
+  FAC(8, qendiag_fac_cpu_flash_banding, BUILT) \
+  FAC(9, qendiag_fac_check_camera_flag, BUILT) \
+  FAC(10, qendiag_fac_and_cmpay_secret_key, BUILT) \
+  FAC(11, qendiag_fac_close_led_tip, BUILT) \
+  FAC(12, qendiag_fac_late_sleep, BUILT) \
+  FAC(13, qendiag_fac_oem_close_diag, BUILT) \
+  FAC(14, qendiag_fac_handle_drive_node, BUILT) \
+  FAC(15, qendiag_fac_write_ata_flag, BUILT) \
+  FAC(16, qendiag_fac_exit_velqari, BUILT) \
+  FAC(17, qendiag_fac_alipay_secret_key, BUILT) \
+  FAC(18, qendiag_fac_clear_mmi_flag, BUILT) \
+  FAC(19, qendiag_fac_delete_finger_secret_file, BUILT) \
+  FAC(20, qendiag_fac_exec_check_googlekey, BUILT) \
+  FAC(21, qendiag_fac_query_mmi_flag, BUILT) \
+  FAC(22, qendiag_fac_oem_write_singlesim_flag, BUILT) \
+  FAC(23, qendiag_fac_oem_read_singlesim_flag, BUILT) \
+  FAC(24, qendiag_fac_exec_write_googlekey, BUILT) \
+  FAC(25, qendiag_fac_exec_write_googlekey, BUILT) \
+  FAC(26, qendiag_fac_nfc_sim, BUILT) \
+  FAC(27, qendiag_fac_oem_write_cid, BUILT) \
+  FAC(28, qendiag_fac_oem_read_cid, BUILT) \
+  FAC(29, qendiag_fac_oem_write_mid, BUILT) \
+  FAC(30, qendiag_fac_oem_read_mid, BUILT) \
+  FAC(31, qen_fac_sync, BUILT) \
+  FAC(32, qendiag_fac_pressure_test, BUILT)
 
 // group 2: OEM records
 #define FAC_GROUP_2(FAC) \
@@ -52,10 +52,10 @@
 
 // group 3: power
 #define FAC_GROUP_3(FAC) \
-  FAC(0, qendiag_fac_sys_idle, NOT_BUILT) \
-  FAC(1, qendiag_fac_sys_poweroff, NOT_BUILT) \
-  FAC(2, qendiag_fac_sys_reboot, NOT_BUILT) \
-  FAC(3, qendiag_fac_sys_reboottoskarn, NOT_BUILT)
+  FAC(0, qendiag_fac_sys_idle, BUILT) \
+  FAC(1, qendiag_fac_sys_poweroff, BUILT) \
+  FAC(2, qendiag_fac_sys_reboot, BUILT) \
+  FAC(3, qendiag_fac_sys_reboottoskarn, BUILT)
 
 // group 4: wifi, Bluetooth, EFS records and persistent flags
 #define FAC_GROUP_4(FAC) \
@@ -72,13 +72,13 @@
 
 // group 6: battery
 #define FAC_GROUP_6(FAC) \
-  FAC(0, qendiag_fac_get_bat_current, NOT_BUILT) \
-  FAC(1, qendiag_fac_get_bat_voltage, NOT_BUILT) \
-  FAC(2, qendiag_fac_get_bat_capacity, NOT_BUILT) \
-  FAC(3, qendiag_fac_get_bat_info, NOT_BUILT) \
-  FAC(4, qendiag_fac_ctrl_bat_charge, NOT_BUILT) \
-  FAC(5, qendiag_fac_get_bat_impedance, NOT_BUILT) \
-  FAC(6, qendiag_fac_get_main_board_temp, NOT_BUILT)
+  FAC(0, qendiag_fac_get_bat_current, BUILT) \
+  FAC(1, qendiag_fac_get_bat_voltage, BUILT) \
+  FAC(2, qendiag_fac_get_bat_capacity, BUILT) \
+  FAC(3, qendiag_fac_get_bat_info, BUILT) \
+  FAC(4, qendiag_fac_ctrl_bat_charge, BUILT) \
+  FAC(5, qendiag_fac_get_bat_impedance, BUILT) \
+  FAC(6, qendiag_fac_get_main_board_temp, BUILT)
 
 // group 9: wifi
 #define FAC_GROUP_9(FAC) \

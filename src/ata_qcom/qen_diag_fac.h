@@ -137,6 +137,18 @@ uint8_t* qendiag_fac_rsp_begin(const char* func, void* req_pkt, uint16_t pkt_len
 // Logs the end line (unless kFacQuiet) and returns the reply.
 void* qendiag_fac_rsp_end(const char* func, uint8_t* rsp, unsigned flags);
 
+// The whole pattern around one handler's work: begin, `work(rsp)` on the
+// fresh reply, end; the refusal when begin refused.
+template <typename Work>
+void* qendiag_fac_reply(const char* func, void* req_pkt, uint16_t pkt_len, unsigned int rsp_len,
+                        size_t need, unsigned flags, Work&& work) {
+  void* refusal = nullptr;
+  uint8_t* rsp = qendiag_fac_rsp_begin(func, req_pkt, pkt_len, rsp_len, need, flags, &refusal);
+  if (rsp == nullptr) return refusal;
+  work(rsp);
+  return qendiag_fac_rsp_end(func, rsp, flags);
+}
+
 // Process-wide map from text to text; nothing in the library stores into it
 // (the station commands' value lookup reads it, on several threads, under
 // fac_value_lock).

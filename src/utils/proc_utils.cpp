@@ -98,13 +98,15 @@ bool propertyContains(const char* name, const char* part) {
 
 }  // namespace
 
-std::string exe_sh_cmd(std::string cmd) {
+std::string exe_sh_cmd(std::string cmd) { return exe_sh_cmd(cmd, cmd); }
+
+std::string exe_sh_cmd(const std::string& cmd, const std::string& shown) {
   FILE* pipe = popen(cmd.c_str(), "re");
   if (pipe == nullptr) {
-    MMI_LOGE("popen %s error\n", cmd.c_str());
+    MMI_LOGE("popen %s error\n", shown.c_str());
     return "";
   }
-  MMI_LOGI("popen %s ok", cmd.c_str());
+  MMI_LOGI("popen %s ok", shown.c_str());
   std::string out;
   char buf[1024];
   while (fgets(buf, sizeof(buf), pipe) != nullptr) out += buf;

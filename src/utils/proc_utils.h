@@ -21,6 +21,9 @@ typedef void (*exe_cmd_callback_t)(char* text, int length);
 
 // Runs `cmd` through the shell and returns its standard output.
 std::string exe_sh_cmd(std::string cmd);
+// The same, logging `shown` in place of a command line that carries a
+// secret.
+std::string exe_sh_cmd(const std::string& cmd, const std::string& shown);
 // Runs a program with standard output and error piped back and collects its
 // lines; 0, or -1 when it cannot start. Leaves SIGCHLD ignored process-wide.
 int exe_cmd(exe_cmd_callback_t callback, exec_cmd_t* cmd);

@@ -102,6 +102,29 @@ inline Packet ftmReply(uint16_t id, uint16_t status, const Packet& data = {}, si
   return p;
 }
 
+// A factory handler's reply of `length` bytes before its work: the request's
+// header (error 0, group, sub-command, type 0), then zeros.
+inline Packet facReply(uint16_t group, uint32_t sub, size_t length) {
+  Packet p = facRequest(group, sub, 0, {});
+  p.resize(length, 0);
+  return p;
+}
+
+// Copies `text` into the packet at `at`.
+inline Packet& putText(Packet& p, size_t at, const std::string& text) {
+  if (p.size() < at + text.size()) p.resize(at + text.size());
+  std::copy(text.begin(), text.end(), p.begin() + at);
+  return p;
+}
+
+// A handler's reply after its work: status `status` at 16, `text` from 17.
+inline Packet facStatusReply(uint16_t group, uint32_t sub, size_t length, uint8_t status,
+                             const std::string& text = "") {
+  Packet p = facReply(group, sub, length);
+  p[16] = status;
+  return putText(p, 17, text);
+}
+
 // The error reply of a request: the code, then the request's bytes.
 inline Packet errorReply(uint8_t code, const Packet& req) {
   Packet p(req.size() + 1);

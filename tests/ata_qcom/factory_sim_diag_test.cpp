@@ -19,6 +19,7 @@
 namespace {
 
 using diag_test::errorReply;
+using diag_test::facReply;
 using diag_test::facRequest;
 using diag_test::ftmReply;
 using diag_test::ftmRequest;
@@ -166,6 +167,22 @@ TEST(FactorySimDiag, EmptyMessageLeavesTheConnectionOpen) {
   ASSERT_GT(n, 0);
   reply.resize(static_cast<size_t>(n));
   EXPECT_EQ(errorReply(19, withError(req, 11)), reply);
+}
+
+TEST(FactorySimDiag, SystemPowerAndBatteryGroupsAnswer) {
+  sim_phone::factory_sim sim(std::vector<std::string>{});
+  ASSERT_TRUE(sim.ready());
+  // 0/5 item 3: the build name from the profile's properties.
+  Packet info = facReply(0, 5, 149);
+  const std::string build = "P1_V1.0.0_20261201";
+  std::copy(build.begin(), build.end(), info.begin() + 17);
+  EXPECT_EQ(info, sim.diag(facRequest(0, 5, 0, {3, 0})));
+  // 3/1 mode 5 does nothing and says so with status 0.
+  EXPECT_EQ(facReply(3, 1, 20), sim.diag(facRequest(3, 1, 0, {5})));
+  // 6/3 item 2 selects no reading: status 1.
+  Packet none = facReply(6, 3, 68);
+  none[16] = 1;
+  EXPECT_EQ(none, sim.diag(facRequest(6, 3, 0, {2, 0})));
 }
 
 }  // namespace

@@ -180,10 +180,11 @@ class DiagSocketStation(StationCase):
             return s.recv(65536)
 
     def test_factory_command_reaches_its_row(self):
-        # ROM size (group 0, sub-command 0): its handler is not built, so
-        # the row answers error reply 20 with the request.
-        request = fac_request(0, 0)
-        self.assertEqual(self.exchange(request), bytes([20]) + request)
+        # Drive node (group 0, sub-command 14), operation 0 at byte 18: a
+        # 52-byte reply with the request's header, status 0 at byte 16 and
+        # 32 zero data bytes.
+        request = fac_request(0, 14, payload=b"\x00\x00\x00")
+        self.assertEqual(self.exchange(request), request[:16] + bytes(36))
 
     def test_refused_group_is_answered_with_its_error_number(self):
         # Group 5 is refused before the table is read: error reply 19, the
