@@ -14,7 +14,7 @@ void fac_put_text(uint8_t* rsp, size_t rsp_len, size_t at, const std::string& te
 }
 
 void fac_log_read_error(const char* func) {
-  mmi_log_print(5, __LINE__, __FILE__, func, "read node is ERROR ! error_no[%d] %s\n",
+  MMI_LOG_AS(5, func, "read node is ERROR ! error_no[%d] %s\n",
                 DIAG_FAC_FILE_FAIL, qendiag_fac_show_error_str(DIAG_FAC_FILE_FAIL));
 }
 

@@ -38,7 +38,7 @@ void* writeRecordText(const char* func, void* req_pkt, uint16_t pkt_len, const c
   return qendiag_fac_reply(func, req_pkt, pkt_len, kStatusReply, 0, kFacResult,
                            [&](uint8_t* rsp) {
                              const std::string text = recordText(req_pkt, pkt_len);
-                             mmi_log_print(3, __LINE__, __FILE__, func, "oem_write_%s %s=%s", kind,
+                             MMI_LOG_AS(3, func, "oem_write_%s %s=%s", kind,
                                            kind, shown(text).c_str());
                              if ((oemUtils.*set)(text)) rsp[kFacResultOffset] = 0;
                            });
@@ -52,8 +52,7 @@ void* readRecordText(const char* func, void* req_pkt, uint16_t pkt_len,
                              Record record;
                              memset(&record, 0, sizeof(record));
                              if (!(oemUtils.*get)(record)) {
-                               mmi_log_print(5, __LINE__, __FILE__, func,
-                                             "oem_read_cid get_cid fail");
+                               MMI_LOG_AS(5, func, "oem_read_cid get_cid fail");
                                return;
                              }
                              const auto* field = reinterpret_cast<const uint8_t*>(&record);
@@ -80,14 +79,15 @@ void* qendiag_fac_oem_write_singlesim_flag(void* req_pkt, uint16_t pkt_len) {
 }
 
 void* qendiag_fac_oem_read_singlesim_flag(void* req_pkt, uint16_t pkt_len) {
-  return qendiag_fac_reply(__func__, req_pkt, pkt_len, kStatusReply, 0, kFacResult,
-                           [](uint8_t* rsp) {
+  const char* func = __func__;
+  return qendiag_fac_reply(func, req_pkt, pkt_len, kStatusReply, 0, kFacResult,
+                           [func](uint8_t* rsp) {
                              const std::string flag = shown(oemUtils.getSingleSimFlag());
                              if (parse_decimal(flag, 0, 255, true) == 1L) {
-                               MMI_LOGI("oem read OK cid=%s", flag.c_str());
+                               MMI_LOG_AS(3, func, "oem read OK cid=%s", flag.c_str());
                                rsp[kFacResultOffset] = 0;
                              } else {
-                               MMI_LOGE("oem read error.");
+                               MMI_LOG_AS(5, func, "oem read error.");
                              }
                            });
 }

@@ -38,9 +38,6 @@ constexpr size_t kU8Payload = kFacHeaderSize + 1;
 constexpr size_t kU16Payload = kFacHeaderSize + 2;
 constexpr size_t kU32Payload = kFacHeaderSize + 4;
 
-#define FAC_LOG(level, func, fmt, ...) \
-  mmi_log_print(level, __LINE__, __FILE__, func, fmt, ##__VA_ARGS__)
-
 // ---- sizes -----------------------------------------------------------------
 
 // Reply of 0/0 to 0/2: u32 value at 16, status at 20.
@@ -79,7 +76,7 @@ constexpr const char kFuseRegPath[] = "/proc/secboot_fuse_reg";
 constexpr const char kFuseBlownValue[] = "0x303030";
 
 // True once the flag's 11 bytes are on storage.
-bool writeFuseFlag() {
+bool qendiag_write_misc() {
   unique_fd fd(open_cloexec(kMiscPath, O_RDWR));
   if (!fd.ok()) {
     MMI_LOGE("qendiag_write_misc:fail to open the misc path");
@@ -216,16 +213,17 @@ void* qendiag_fac_reset_wipe_data(void* req_pkt, uint16_t pkt_len) {
 
 void* qendiag_fac_write_fuse_flag(void* req_pkt, uint16_t pkt_len) {
   return qendiag_fac_reply(__func__, req_pkt, pkt_len, 21, 0, kFacResult, [](uint8_t* rsp) {
-    if (writeFuseFlag()) rsp[kFacResultOffset] = 0;
+    if (qendiag_write_misc()) rsp[kFacResultOffset] = 0;
   });
 }
 
 void* qendiag_fac_read_phone_info(void* req_pkt, uint16_t pkt_len) {
   const auto id = get<uint16_t>(req_pkt, pkt_len, kFacHeaderSize);
-  return qendiag_fac_reply(__func__, req_pkt, pkt_len, kPhoneInfoReply, kU16Payload, kFacResult,
-                           [id](uint8_t* rsp) {
+  const char* func = __func__;
+  return qendiag_fac_reply(func, req_pkt, pkt_len, kPhoneInfoReply, kU16Payload, kFacResult,
+                           [id, func](uint8_t* rsp) {
                              if (id >= kPhoneInfoCount) {
-                               MMI_LOGE("Factory: Unknown phone info cmd id: %d", id);
+                               MMI_LOG_AS(5, func, "Factory: Unknown phone info cmd id: %d", id);
                                return;
                              }
                              const std::string text = phoneInfoText(kPhoneInfo[id]);
@@ -239,13 +237,14 @@ void* qendiag_fac_read_phone_info(void* req_pkt, uint16_t pkt_len) {
 }
 
 void* qendiag_fac_check_fusing_flag(void* req_pkt, uint16_t pkt_len) {
-  return qendiag_fac_reply(__func__, req_pkt, pkt_len, 24, 0, kFacResult, [](uint8_t* rsp) {
+  const char* func = __func__;
+  return qendiag_fac_reply(func, req_pkt, pkt_len, 24, 0, kFacResult, [func](uint8_t* rsp) {
     char text[64] = {};
     if (read_file(kFuseRegPath, text, sizeof(text)) != 0) {
-      fac_log_read_error(__func__);
+      fac_log_read_error(func);
       return;
     }
-    MMI_LOGI("SEC DAT  is %s", text);
+    MMI_LOG_AS(3, func, "SEC DAT  is %s", text);
     fac_put_text(rsp, 24, kFacTextOffset, qendiag_fuse_reg_blown(text) ? "pass" : "fail");
     rsp[kFacResultOffset] = 0;
   });
@@ -286,19 +285,20 @@ void* qendiag_fac_handle_drive_node(void* req_pkt, uint16_t pkt_len) {
   const auto op = get<uint8_t>(req_pkt, pkt_len, kDriveNodeOpOffset);
   const bool dataHeld =
       diag_request::holds(req_pkt, pkt_len, kDriveNodeDataOffset, kDriveNodeDataSize);
+  const char* func = __func__;
   return qendiag_fac_reply(
-      __func__, req_pkt, pkt_len, kDriveNodeReply, kDriveNodeOpOffset + 1, kFacResult,
-      [op, dataHeld](uint8_t* rsp) {
+      func, req_pkt, pkt_len, kDriveNodeReply, kDriveNodeOpOffset + 1, kFacResult,
+      [op, dataHeld, func](uint8_t* rsp) {
         if (op == 0) {
           const std::string data(reinterpret_cast<const char*>(rsp + kDriveNodeReplyData),
                                  strnlen(reinterpret_cast<const char*>(rsp + kDriveNodeReplyData),
                                          kDriveNodeDataSize));
-          MMI_LOGI("read Driver node data  is %s", data.c_str());
+          MMI_LOG_AS(3, func, "read Driver node data  is %s", data.c_str());
           rsp[kFacResultOffset] = 0;
         } else if (op == 1 && dataHeld) {
           rsp[kFacResultOffset] = 0;
         } else {
-          MMI_LOGI("Now is not support");
+          MMI_LOG_AS(3, func, "Now is not support");
         }
       });
 }
@@ -347,8 +347,9 @@ void* qen_fac_sync(void* req_pkt, uint16_t pkt_len) {
 }
 
 void* qendiag_fac_pressure_test(void* req_pkt, uint16_t pkt_len) {
+  const char* func = __func__;
   return qendiag_fac_reply(
-      __func__, req_pkt, pkt_len, kPressureReply, 0, kFacResult, [&](uint8_t* rsp) {
+      func, req_pkt, pkt_len, kPressureReply, 0, kFacResult, [&](uint8_t* rsp) {
         // The reply echoes the case-name field, as far as the request holds it.
         const size_t held = std::min<size_t>(pkt_len - kCaseNameOffset, kCaseNameWidth);
         memcpy(rsp + kFacTextOffset, static_cast<const uint8_t*>(req_pkt) + kCaseNameOffset, held);
@@ -358,7 +359,7 @@ void* qendiag_fac_pressure_test(void* req_pkt, uint16_t pkt_len) {
         if (name.empty() || data.empty()) return;
         if (property_set("persist.vendor.pressure.standard_data", data.c_str()) != 0) return;
         const std::string caseText = "case_name:" + name;
-        MMI_LOGI("case_name = %s", caseText.c_str());
+        MMI_LOG_AS(3, func, "case_name = %s", caseText.c_str());
         run_case(0, caseText.c_str());
         rsp[kFacResultOffset] = 0;
       });

@@ -30,7 +30,7 @@ extern "C" int reboot(int how) noexcept {
 namespace {
 
 using diag_test::facRequest;
-using diag_test::logged;
+using sim_log::logged;
 using diag_test::Packet;
 using diag_test::send;
 using diag_test::RecordingTable;
@@ -68,8 +68,8 @@ TEST_F(FacGroups, PowerCommandsHandTheirWordsOver) {
     EXPECT_EQ(c.offered, table.offered());
   }
   EXPECT_EQ(0, restart::calls.load());
-  EXPECT_FALSE(logged("[qendiag_fac]: begin ! \n", "qendiag_fac_sys_reboot"));
-  EXPECT_FALSE(logged("[qendiag_fac]: end !\n", "qendiag_fac_sys_reboot"));
+  EXPECT_FALSE(logged("qendiag_fac_sys_reboot", "[qendiag_fac]: begin ! \n"));
+  EXPECT_FALSE(logged("qendiag_fac_sys_reboot", "[qendiag_fac]: end !\n"));
 }
 
 TEST_F(FacGroups, PowerOffByDirectRestart) {
@@ -109,7 +109,7 @@ TEST_F(FacGroups, BatteryReadingsAndChargeControl) {
       {"impedance", facRequest(6, 5), reply(6, 5, 28, 0, "160"), {"query battery_impedance"}},
       {"board temperature", facRequest(6, 6), reply(6, 6, 28, 0, "30"), {"query mainboard,temp"}},
   });
-  EXPECT_TRUE(logged("[qendiag_fac]: begin ! \n", "qendiag_fac_get_bat_current"));
+  EXPECT_TRUE(logged("qendiag_fac_get_bat_current", "[qendiag_fac]: begin ! \n"));
 }
 
 TEST_F(FacGroups, ItemAndSwitchNeedTheirTwoBytes) {

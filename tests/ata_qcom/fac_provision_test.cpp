@@ -18,7 +18,7 @@
 namespace {
 
 using diag_test::facRequest;
-using diag_test::logged;
+using sim_log::logged;
 using diag_test::Packet;
 using diag_test::send;
 using diag_test::RecordingTable;
@@ -69,7 +69,7 @@ TEST_F(FacProvision, FlashBindingKeepsItsArgumentOutOfTheLog) {
   EXPECT_EQ("qenseecom_bind_client -v rjseb550 14 1\nqenseecom_query_client -v rjseb550 14 1\n",
             sim_root::readNode(kToolLog));
   EXPECT_FALSE(anyLogHolds("rjseb550"));
-  EXPECT_TRUE(logged("popen qenseecom_bind_client -v * 14 1 ok"));
+  EXPECT_TRUE(logged("exe_sh_cmd", "popen qenseecom_bind_client -v * 14 1 ok"));
 
   tool("qenseecom_bind_client", "RPMB key provisioning failed");
   EXPECT_EQ(reply(8, 24, 1, "fail"), send(step(8, 2)));
@@ -96,8 +96,8 @@ TEST_F(FacProvision, FlashBindingOnAUserBuildAsksTheQueryWord) {
   EXPECT_EQ(reply(8, 24, 1, "fail"), send(step(8, 1)));
   table.script("cpu_flash_bind", 1, "1");
   EXPECT_EQ(reply(8, 24, 1, "fail"), send(step(8, 1)));
-  EXPECT_TRUE(logged("build.type: user"));
-  EXPECT_TRUE(logged("rbmp state: 1"));
+  EXPECT_TRUE(logged("", "build.type: user"));
+  EXPECT_TRUE(logged("", "rbmp state: 1"));
   EXPECT_EQ("", sim_root::readNode(kToolLog));
 }
 
@@ -207,7 +207,7 @@ TEST_F(AttestationKey, RefusedUnlessVerifiedBootIsGreen) {
   sim_props::set("ro.boot.verifiedbootstate", "orange");
   EXPECT_EQ(reply(24, 20, 1), send(keyRequest(24, 0, "<keybox>")));
   EXPECT_FALSE(sim_root::exists("/data/keybox.xml"));
-  EXPECT_TRUE(logged("getprop ro.boot.verifiedbootstate phone_pro_info=orange  len=6 \n"));
+  EXPECT_TRUE(logged("qendiag_verified_boot", "getprop ro.boot.verifiedbootstate phone_pro_info=orange  len=6 \n"));
 }
 
 TEST_F(AttestationKey, NeverWritesThroughALink) {

@@ -15,7 +15,7 @@ namespace {
 
 using diag_test::send;
 using diag_test::facRequest;
-using diag_test::logged;
+using sim_log::logged;
 using diag_test::Packet;
 using diag_test::putText;
 using fakes::FakeCustomNv;
@@ -54,12 +54,12 @@ TEST_F(FacRecords, CloseDiagSetsTheSwitchAndKeepsTheRest) {
 
 TEST_F(FacRecords, SingleSimFlag) {
   EXPECT_EQ(reply(23, 20, 1), send(facRequest(0, 23)));  // nothing written yet
-  EXPECT_TRUE(logged("oem read error."));
+  EXPECT_TRUE(logged("qendiag_fac_oem_read_singlesim_flag", "oem read error."));
   EXPECT_EQ(reply(22, 20, 0), send(facRequest(0, 22)));
   const auto product = nv->storedRecord<FakeCustomNv::CUSTOM_PRODUCT_INFO>(kReadProduct);
   EXPECT_EQ(std::string("1\0", 2), std::string(reinterpret_cast<const char*>(product.singleSimFlag), 2));
   EXPECT_EQ(reply(23, 20, 0), send(facRequest(0, 23)));
-  EXPECT_TRUE(logged("oem read OK cid=1"));
+  EXPECT_TRUE(logged("qendiag_fac_oem_read_singlesim_flag", "oem read OK cid=1"));
 }
 
 TEST_F(FacRecords, CidAndMidRoundTrip) {
@@ -68,9 +68,12 @@ TEST_F(FacRecords, CidAndMidRoundTrip) {
     uint32_t read;
     int position;
     const char* line;
+    const char* writer;
   } cases[] = {
-      {27, 28, kReadCid, "oem_write_cid cid=CID-0123456789ABCDEFGHIJKLMNOPQRS"},
-      {29, 30, kReadMid, "oem_write_mid mid=CID-0123456789ABCDEFGHIJKLMNOPQRS"},
+      {27, 28, kReadCid, "oem_write_cid cid=CID-0123456789ABCDEFGHIJKLMNOPQRS",
+       "qendiag_fac_oem_write_cid"},
+      {29, 30, kReadMid, "oem_write_mid mid=CID-0123456789ABCDEFGHIJKLMNOPQRS",
+       "qendiag_fac_oem_write_mid"},
   };
   // 32 bytes: the 32nd travels apart in the read reply.
   const std::string text = "CID-0123456789ABCDEFGHIJKLMNOPQRS";
@@ -79,7 +82,7 @@ TEST_F(FacRecords, CidAndMidRoundTrip) {
     SCOPED_TRACE(c.write);
     Packet payload(text.begin(), text.begin() + 32);
     EXPECT_EQ(reply(c.write, 20, 0), send(facRequest(0, c.write, 0, payload)));
-    EXPECT_TRUE(logged(std::string(c.line).substr(0, 18 + 32)));
+    EXPECT_TRUE(logged(c.writer, std::string(c.line).substr(0, 18 + 32)));
     const std::vector<uint8_t> stored = nv->stored(c.position);
     EXPECT_EQ(text.substr(0, 32), std::string(stored.begin(), stored.begin() + 32));
     Packet expected = reply(c.read, 52, 0);
@@ -103,8 +106,8 @@ TEST(FacRecordsWithoutService, EveryCommandFails) {
     SCOPED_TRACE(sub);
     EXPECT_EQ(reply(sub, 52, 1), send(facRequest(0, sub)));
   }
-  EXPECT_TRUE(logged("oem_read_cid get_cid fail", "qendiag_fac_oem_read_mid"));
-  EXPECT_TRUE(logged("get_product_info error."));
+  EXPECT_TRUE(logged("qendiag_fac_oem_read_mid", "oem_read_cid get_cid fail"));
+  EXPECT_TRUE(logged("setSingleSimFlag", "get_product_info error."));
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ namespace {
 
 using diag_test::facReply;
 using diag_test::facRequest;
-using diag_test::logged;
+using sim_log::logged;
 using diag_test::Packet;
 using diag_test::send;
 using diag_test::putU32;
@@ -36,6 +36,13 @@ Packet sizeReply(uint32_t sub, uint32_t value, uint8_t status) {
   putU32(p, 16, value);
   p[20] = status;
   return p;
+}
+
+// The handler of sub-command 0, 1 or 2.
+const char* sizeFunc(uint32_t sub) {
+  static const char* const kNames[] = {"qendiag_fac_check_rom_size", "qendiag_fac_check_ram_size",
+                                       "qendiag_fac_get_cpu_max_freq_size"};
+  return kNames[sub];
 }
 
 const char kReadError[] = "read node is ERROR ! error_no[22] operate file failure! \n\n";
@@ -67,7 +74,7 @@ TEST_F(FacSystem, SizesAreWholeNumbers) {
     sim_log::clear();
     EXPECT_EQ(c.expected, send(facRequest(0, c.sub)));
     EXPECT_EQ(std::vector<std::string>{std::string("query ") + c.words}, table.offered());
-    EXPECT_EQ(c.expected[20] == 1, logged(kReadError)) << "the read error line";
+    EXPECT_EQ(c.expected[20] == 1, logged(sizeFunc(c.sub), kReadError)) << "the read error line";
   }
 }
 
@@ -130,8 +137,8 @@ TEST_F(FacSystem, PhoneInformation) {
     if (!c.verifiedBoot.empty()) sim_props::set("ro.boot.verifiedbootstate", c.verifiedBoot);
     EXPECT_EQ(c.expected, send(facRequest(0, 5, 0, id(c.id))));
   }
-  EXPECT_TRUE(logged("Factory: Unknown phone info cmd id: 18"));
-  EXPECT_TRUE(logged("getprop ro.boot.verifiedbootstate phone_pro_info=orange  len=6 \n"));
+  EXPECT_TRUE(logged("qendiag_fac_read_phone_info", "Factory: Unknown phone info cmd id: 18"));
+  EXPECT_TRUE(logged("qendiag_verified_boot", "getprop ro.boot.verifiedbootstate phone_pro_info=orange  len=6 \n"));
   // "unknown" is the default of an unset property, never a value.
   sim_props::clear("ro.vendor.build.display.qenid");
   EXPECT_EQ(reply(5, 149, 1, "unknown"), send(facRequest(0, 5, 0, id(3))));
@@ -145,11 +152,11 @@ TEST_F(FacSystem, FuseFlagOnTheMiscPartition) {
   EXPECT_EQ("QFPROMblown", misc.substr(32768, 11));
   EXPECT_EQ(std::string(32768, '\0'), misc.substr(0, 32768));
   EXPECT_EQ(std::string(65536 - 32779, '\0'), misc.substr(32779));
-  EXPECT_TRUE(logged("commands is 11/11"));
+  EXPECT_TRUE(logged("qendiag_write_misc", "commands is 11/11"));
 
   sim_root::removeNode(kMisc);
   EXPECT_EQ(reply(4, 21, 1), send(facRequest(0, 4)));
-  EXPECT_TRUE(logged("qendiag_write_misc:fail to open the misc path"));
+  EXPECT_TRUE(logged("qendiag_write_misc", "qendiag_write_misc:fail to open the misc path"));
   EXPECT_FALSE(sim_root::exists(kMisc));
 }
 
@@ -185,7 +192,7 @@ TEST_F(FacSystem, CameraFlag) {
   EXPECT_EQ(-1, check_camera_cali_flag());
   sim_root::removeNode(kFlag);
   EXPECT_EQ(flagReply(1, 0), send(facRequest(0, 9)));
-  EXPECT_TRUE(logged("open /data/misc/camera/dualcam_flag.bin fali"));
+  EXPECT_TRUE(logged("check_camera_cali_flag", "open /data/misc/camera/dualcam_flag.bin fali"));
 }
 
 TEST_F(FacSystem, LedTipClosesAfterItsDelay) {
@@ -206,11 +213,11 @@ TEST_F(FacSystem, DriveNodeAnswersWithoutANode) {
     return facRequest(0, 14, 0, payload);
   };
   EXPECT_EQ(reply(14, 52, 0), send(req(0, 0)));
-  EXPECT_TRUE(logged("read Driver node data  is "));
+  EXPECT_TRUE(logged("qendiag_fac_handle_drive_node", "read Driver node data  is "));
   EXPECT_EQ(reply(14, 52, 0), send(req(1, 32)));
   EXPECT_EQ(reply(14, 52, 1), send(req(1, 31)));  // data cut short
   EXPECT_EQ(reply(14, 52, 1), send(req(2, 32)));
-  EXPECT_TRUE(logged("Now is not support"));
+  EXPECT_TRUE(logged("qendiag_fac_handle_drive_node", "Now is not support"));
   EXPECT_TRUE(table.offered().empty());
 }
 
