@@ -101,9 +101,9 @@ void* qendiag_fac_oem_write_mid(void* req_pkt, uint16_t pkt_len) {
 }
 
 void* qendiag_fac_oem_read_cid(void* req_pkt, uint16_t pkt_len) {
-  return readRecordText<CID>(__func__, req_pkt, pkt_len, &customNvUtils::get_cid);
+  return readRecordText(__func__, req_pkt, pkt_len, &customNvUtils::get_cid);
 }
 
 void* qendiag_fac_oem_read_mid(void* req_pkt, uint16_t pkt_len) {
-  return readRecordText<MID>(__func__, req_pkt, pkt_len, &customNvUtils::get_mid);
+  return readRecordText(__func__, req_pkt, pkt_len, &customNvUtils::get_mid);
 }
