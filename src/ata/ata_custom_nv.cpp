@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ata/ataFactoryComm.h"
+#include "le_field.h"
 #include "utils/customNvUtils.h"
 #include "utils/mmi_log.h"
 
@@ -23,12 +24,6 @@ constexpr int kReadFraming = 9;
 
 #define FRAME_LOG(level, fmt, ...) \
   MMI_LOG_AS(level, "hex_cmd_opt_custom_nv", fmt, ##__VA_ARGS__)
-
-uint16_t u16At(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t u32At(const unsigned char* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
 
 // A reply without data: header, status, (for a read, the zero byte after
 // the data,) trailer. The caller checked that it fits.
@@ -74,10 +69,10 @@ int hex_cmd_opt_custom_nv(char* frame, int length, int capacity) {
       return statusReply(f, length, op == 0, false);
     }
     const int nvType = f[5];
-    const int id = u16At(f + 6);
-    const int offset = static_cast<int>(u32At(f + 8));
+    const int id = le_load<uint16_t>(f + 6);
+    const int offset = static_cast<int>(le_load<uint32_t>(f + 8));
     if (op == 0) {
-      const int size = u16At(f + 12);
+      const int size = le_load<uint16_t>(f + 12);
       const size_t room = static_cast<size_t>(capacity - kReadFraming);
       std::vector<uint8_t> data;
       bool ok = oemUtils.get_customnv_data(nvType, id, offset, size, data);

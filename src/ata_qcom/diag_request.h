@@ -2,7 +2,7 @@
 // The one length rule of every diag handler: a field is read only when the
 // request holds all of it, texts end at the request's end, and a declared
 // size that runs past the request is refused. Fields are little-endian and
-// unaligned, so they are copied out with memcpy.
+// unaligned (le_field.h).
 #include <stddef.h>
 #include <stdint.h>
 #include <string.h>
@@ -11,6 +11,8 @@
 #include <diagpkt.h>
 
 #include <string>
+
+#include "le_field.h"
 
 namespace diag_request {
 
@@ -24,7 +26,7 @@ inline bool holds(const void* req, size_t length, size_t offset, size_t width) {
 template <typename T>
 inline bool read(const void* req, size_t length, size_t offset, T* out) {
   if (!holds(req, length, offset, sizeof(T))) return false;
-  memcpy(out, static_cast<const uint8_t*>(req) + offset, sizeof(T));
+  *out = le_load<T>(static_cast<const uint8_t*>(req) + offset);
   return true;
 }
 
@@ -47,7 +49,7 @@ inline std::string text(const void* req, size_t length, size_t offset) {
 // Writes a field into a packet known to hold it.
 template <typename T>
 inline void put(void* pkt, size_t offset, T value) {
-  memcpy(static_cast<uint8_t*>(pkt) + offset, &value, sizeof(T));
+  le_store<T>(static_cast<uint8_t*>(pkt) + offset, value);
 }
 
 // Writes a field only when the packet of `length` bytes holds it.

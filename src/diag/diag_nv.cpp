@@ -18,6 +18,7 @@
 #include <mutex>
 #include <vector>
 
+#include "le_field.h"
 #include "utils/mmi_log.h"
 
 namespace {
@@ -115,11 +116,6 @@ void sleepOneMs() {
   }
 }
 
-void putU16(unsigned char* p, int v) {
-  p[0] = static_cast<unsigned char>(v & 0xFF);
-  p[1] = static_cast<unsigned char>((v >> 8) & 0xFF);
-}
-
 }  // namespace
 
 void register_callback() { register_callback_as(__func__); }
@@ -196,7 +192,7 @@ int process_diag_data(unsigned char* data, int len, void* /*context*/) {
 int diag_nv_read(int id, unsigned char* out, int outlen) {
   unsigned char packet[kNvPacketLen] = {};
   packet[0] = DIAG_CMD_NV_READ;
-  putU16(packet + 1, id);
+  le_store(packet + 1, static_cast<uint16_t>(id));
   send_comand_check_respond(packet, kNvPacketLen, out, outlen);
   return 0;
 }
@@ -208,12 +204,12 @@ int diag_nv_write(int id, unsigned char* data, int len) {
   }
   unsigned char packet[kNvPacketLen] = {};
   packet[0] = DIAG_CMD_NV_WRITE;
-  putU16(packet + 1, id);
+  le_store(packet + 1, static_cast<uint16_t>(id));
   if (len > 0) memcpy(packet + 3, data, len);
   send_comand_check_respond(packet, kNvPacketLen, data, len);
 
   unsigned char sync[kSyncLen] = {DIAG_CMD_SUBSYS, DIAG_SUBSYS_FS, 0x30, 0x00, 0, 0, '/', 0};
-  putU16(sync + 4, rand() % 100);
+  le_store(sync + 4, static_cast<uint16_t>(rand() % 100));
   unsigned char syncReply[kSyncReplyLen] = {};
   send_comand_check_respond(sync, kSyncLen, syncReply, kSyncReplyLen);
   return 0;

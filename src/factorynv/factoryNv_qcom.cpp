@@ -8,6 +8,7 @@
 
 #include "diag/qcom_nv.h"
 #include "factorynv/factoryNv.h"
+#include "le_field.h"
 #include "utils/mmi_log.h"
 
 using ::interfaces::factoryInterface::V1_0::DDRTestResult;
@@ -94,13 +95,10 @@ constexpr CaliWord kCaliWords[] = {
 };
 
 // The item as 16-bit little-endian words, whatever the host's byte order.
-unsigned wordAt(const unsigned char* buf, int word) {
-  return buf[2 * word] | (static_cast<unsigned>(buf[2 * word + 1]) << 8);
-}
+unsigned wordAt(const unsigned char* buf, int word) { return le_load<uint16_t>(buf + 2 * word); }
 
 void putWord(unsigned char* buf, int word, unsigned value) {
-  buf[2 * word] = static_cast<unsigned char>(value & 0xff);
-  buf[2 * word + 1] = static_cast<unsigned char>((value >> 8) & 0xff);
+  le_store(buf + 2 * word, static_cast<uint16_t>(value & 0xffff));
 }
 
 // Text at `buf` up to its first zero byte, never past `limit` bytes.
