@@ -138,6 +138,11 @@ class PyserialStation(StationCase):
         expected = phone_property("ro.vendor.build.display.qenid").encode()
         self.assertEqual(self.answer(expected), expected)
 
+    def test_two_lines_in_one_write_are_answered_each_in_order(self):
+        self.port.write(b"AT+QUERY=VERSION\r\nAT+RUNCASE=KEY_TEST\r\n")
+        expected = phone_property("ro.vendor.build.display.qenid").encode() + b"\r\npass\r\n"
+        self.assertEqual(self.answer(expected), expected)
+
     def test_line_under_five_bytes_is_answered_after_the_read_timeout(self):
         started = time.monotonic()
         self.port.write(b"AT\r\n")
@@ -148,15 +153,17 @@ class PyserialStation(StationCase):
 
 
 class PicocomStation(StationCase):
-    """One picocom session whose init string is the station's line."""
+    """One picocom session whose init string holds the station's lines."""
 
-    def test_init_string_is_answered(self):
+    def test_init_string_of_two_lines_is_answered_line_by_line(self):
         run = subprocess.run(
             ["picocom", "--quiet", "--baud", "115200", "--exit-after", "1000",
-             "--initstring", "AT+QUERY=VERSION\r\n", self.phone.at_port],
+             "--initstring", "AT+QUERY=VERSION\r\nAT+RUNCASE=KEY_TEST\r\n",
+             self.phone.at_port],
             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, timeout=20)
         self.assertEqual(run.returncode, 0)
-        self.assertEqual(run.stdout, phone_property("ro.vendor.build.display.qenid").encode())
+        self.assertEqual(run.stdout, phone_property("ro.vendor.build.display.qenid").encode() +
+                         b"\r\npass\r\n")
 
 
 def fac_request(group, sub, type_=0, payload=b"\x00"):
