@@ -46,6 +46,8 @@ Packet reply(uint16_t group, uint32_t sub, size_t length, uint8_t status,
 class FacGroups : public diag_test::RoutedTest {};
 
 TEST_F(FacGroups, PowerCommandsHandTheirWordsOver) {
+  // Served at once, so the idle thread ends with its one message.
+  table.script("power,sleep", 0, "pass");
   const struct Case {
     const char* what;
     Packet req;

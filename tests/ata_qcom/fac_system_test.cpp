@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ata_qcom/diag_fac_system.h"
@@ -196,14 +197,22 @@ TEST_F(FacSystem, CameraFlag) {
 }
 
 TEST_F(FacSystem, LedTipClosesAfterItsDelay) {
+  table.script("led,close", 0, "pass");
   const auto start = RecordingTable::Clock::now();
   EXPECT_EQ(reply(11, 20, 0), send(facRequest(0, 11, 0, {1})));
   // The reply does not wait for the close.
   EXPECT_LT(RecordingTable::Clock::now() - start, std::chrono::milliseconds(900));
   ASSERT_TRUE(table.waitFor(1, std::chrono::seconds(4)));
   EXPECT_EQ(std::vector<std::string>{"ctrl led,close"}, table.offered());
-  std::lock_guard<std::mutex> guard(table.lock);
-  EXPECT_GE(table.when[0] - start, std::chrono::seconds(1));
+  {
+    std::lock_guard<std::mutex> guard(table.lock);
+    EXPECT_GE(table.when[0] - start, std::chrono::seconds(1));
+  }
+  // The thread's last act; the test ends only after it.
+  for (int i = 0; i < 100 && !logged("close_led_tip", "close led tip sucess"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(logged("close_led_tip", "close led tip sucess"));
 }
 
 TEST_F(FacSystem, DriveNodeAnswersWithoutANode) {
