@@ -20,6 +20,7 @@
 
 #include "ata/ataFactoryComm.h"
 #include "ata/ata_msg.h"
+#include "bsp/bspFactoryComm.h"
 #include "conf/interfaceConf.h"
 #include "control/diag_control.h"
 #include "control/hidl_control.h"
@@ -123,6 +124,8 @@ int main(int argc, char** argv) {
   sim_services::registerQcriNvOptService();
   sim_services::registerLightService();
   sim_services::registerSensorServices();
+  // The device facade before the hub: the AT tables copy its instance.
+  new bspFactoryComm();
 
   ataFactoryComm* hub = ataFactoryComm::instantiate();
   const std::string port = hub->conf != nullptr ? hub->conf->acm_port : "";

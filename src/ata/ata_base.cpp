@@ -6,6 +6,7 @@
 
 #include <utility>
 
+#include "bsp/bspFactoryComm.h"
 #include "utils/factoryInterfaceUtils.h"
 #include "utils/mmi_log.h"
 #include "utils/proc_utils.h"
@@ -14,7 +15,10 @@
 ATHandler::ATHandler(int paramNum, std::function<bool(ATParameter&)> handler)
     : version(kAlways), handler(std::move(handler)), paramNum(paramNum) {}
 
-ata_base::ata_base() : utils(new factoryInterfaceUtils()), facade(nullptr) {
+// The facade is copied once: a process that serves AT commands builds its
+// facade before the hub builds the tables.
+ata_base::ata_base()
+    : utils(new factoryInterfaceUtils()), facade(bspFactoryComm::getInstance()) {
   cmdMap.max_load_factor(1.0f);
 }
 
