@@ -28,6 +28,7 @@
 #include "factory_sim/diag_socket.h"
 #include "factory_sim/serial_relay.h"
 #include "services/customnv_service.h"
+#include "services/factory_interface_service.h"
 #include "services/light_service.h"
 #include "services/qcrinvopt_service.h"
 #include "services/sensors_service.h"
@@ -74,6 +75,14 @@ std::string defaultDiagSocket() {
   return dir + "/diag.sock";
 }
 
+// `path` from the directory factory-sim was started in.
+std::string absolute(const std::string& path) {
+  if (path.empty() || path[0] == '/') return path;
+  char cwd[PATH_MAX];
+  if (getcwd(cwd, sizeof(cwd)) == nullptr) return path;
+  return std::string(cwd) + "/" + path;
+}
+
 // Replaces an old link, never a file of another kind.
 bool makeLink(const std::string& target, const std::string& link) {
   struct stat st;
@@ -108,6 +117,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (opt.diagSocket.empty()) opt.diagSocket = defaultDiagSocket();
+  // A phone's host processes run in the root directory, where the library's
+  // relative kernel paths ("proc/meminfo") name the kernel files.
+  opt.atLink = absolute(opt.atLink);
+  opt.diagSocket = absolute(opt.diagSocket);
+  if (chdir("/") != 0) {
+    fprintf(stderr, "factory-sim: chdir /: %s\n", strerror(errno));
+    return 1;
+  }
   setvbuf(stdout, nullptr, _IOLBF, 0);
 
   // Every thread started from here on leaves the stop signals to sigwait.
@@ -124,8 +141,10 @@ int main(int argc, char** argv) {
   sim_services::registerQcriNvOptService();
   sim_services::registerLightService();
   sim_services::registerSensorServices();
-  // The device facade before the hub: the AT tables copy its instance.
-  new bspFactoryComm();
+  // The device facade and the factory-interface service the hardware host
+  // serves through it come before the hub: the AT tables copy the facade's
+  // instance, and the hub connects to the service.
+  sim_services::registerFactoryInterfaceService(new bspFactoryComm());
 
   ataFactoryComm* hub = ataFactoryComm::instantiate();
   const std::string port = hub->conf != nullptr ? hub->conf->acm_port : "";

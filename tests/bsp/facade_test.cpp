@@ -46,7 +46,7 @@ TEST(FacadeLifeCycle, InstanceIsNullUntilBuiltAndClearedWhenItGoes) {
     sim_log::clear();
   }
   EXPECT_EQ(bspFactoryComm::getInstance(), nullptr);
-  EXPECT_TRUE(sim_log::contains("factoryInterface, ~bspFactoryComm(): ~bspFactoryComm"));
+  EXPECT_TRUE(sim_log::logged("~bspFactoryComm", "~bspFactoryComm"));
 }
 
 TEST(FacadeLifeCycle, AnEarlierFacadeGoingLeavesTheLaterInstance) {
