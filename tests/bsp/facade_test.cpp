@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ata/ata_comm_base.h"
 #include "conf/interfaceConf.h"
 #include "control/log_capture.h"
 #include "factorynv/factoryNv.h"
@@ -54,6 +55,16 @@ TEST(FacadeLifeCycle, AnEarlierFacadeGoingLeavesTheLaterInstance) {
   bspFactoryComm second;
   first.reset();
   EXPECT_EQ(bspFactoryComm::getInstance(), &second);
+}
+
+TEST(FacadeLifeCycle, HandlerTablesCopyTheInstanceWhenBuilt) {
+  ata_comm_base before;
+  EXPECT_EQ(before.facade, nullptr);
+  bspFactoryComm facade;
+  ata_comm_base after;
+  EXPECT_EQ(after.facade, &facade);
+  // The copy is never refreshed.
+  EXPECT_EQ(before.facade, nullptr);
 }
 
 TEST(FacadeLifeCycle, BuildsOverTheDefaultProfileWithThePhonesServices) {
