@@ -15,6 +15,11 @@
 ATHandler::ATHandler(int paramNum, std::function<bool(ATParameter&)> handler)
     : version(kAlways), handler(std::move(handler)), paramNum(paramNum) {}
 
+const std::string& paramItem(const ATParameter& p) {
+  static const std::string kNone;
+  return p.params.size() > 1 ? p.params[1] : kNone;
+}
+
 // The facade is copied once: a process that serves AT commands builds its
 // facade before the hub builds the tables.
 ata_base::ata_base()

@@ -32,6 +32,10 @@ struct ATParameter {
   std::string rtMsg;
 };
 
+// The item of a "WORD,item" text (params[1]); "" when a direct caller gave
+// none, since only the framework guarantees the count.
+const std::string& paramItem(const ATParameter& p);
+
 struct ATHandler {
   ATHandler(int paramNum, std::function<bool(ATParameter&)> handler);
 

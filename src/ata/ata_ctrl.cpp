@@ -1,8 +1,186 @@
-// The "ctrl" command table. Its words are filed here one line per word; a
-// word it does not hold is answered false by dealCmds and goes on to the
-// application client.
+// The "ctrl" command table: one line per word over a few handler shapes.
+// Every word answers through `result` alone (pass/fail on the serial port),
+// except "wechat_key", whose text the diag side reads.
 #include "ata/ata_ctrl.h"
 
-ata_ctrl::ata_ctrl() {}
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "ata/ata_query_words.h"
+#include "utils/customNvUtils.h"
+#include "utils/factoryInterfaceUtils.h"
+#include "utils/mmi_log.h"
+#include "utils/string_utils.h"
+
+namespace {
+
+using FI = factoryInterfaceUtils;
+using NV = customNvUtils;
+using Handler = std::function<bool(ATParameter&)>;
+
+// --- handler shapes: each binds one client operation to the dispatch ---
+
+// The operation alone; whatever follows the word is ignored.
+template <typename Client, typename Op>
+Handler fixed(Client* c, Op op) {
+  return [c, op](ATParameter&) { return std::invoke(op, *c); };
+}
+
+// The item handed over as it came (a copy, for operations taking a reference).
+template <typename Client, typename Op>
+Handler withItem(Client* c, Op op) {
+  return [c, op](ATParameter& p) {
+    std::string text = paramItem(p);
+    return std::invoke(op, *c, text);
+  };
+}
+
+// Whether the item is exactly `text` ("pass", "open"), case-sensitive.
+template <typename Client, typename Op>
+Handler itemIs(Client* c, const char* text, Op op) {
+  return [c, text, op](ATParameter& p) { return std::invoke(op, *c, paramItem(p) == text); };
+}
+
+// --- words with a handler of their own ---
+
+struct LedChoice {
+  const char* text;  // searched anywhere in the request
+  bool on;
+  int32_t colour;    // 0xRRGGBB; 0xFFFF0000 is the infrared LED
+};
+
+constexpr int32_t kInfrared = static_cast<int32_t>(0xFFFF0000u);
+
+// First text found decides; a request naming none switches the LED off.
+const LedChoice kLeds[] = {
+    {"red,open", true, 0xFF0000},   {"led_r", true, 0xFF0000},
+    {"green,open", true, 0x00FF00}, {"led_g", true, 0x00FF00},
+    {"blue,open", true, 0x0000FF},  {"led_b", true, 0x0000FF},
+    {"white,open", true, 0xFFFFFF}, {"led_w", true, 0xFFFFFF},
+    {"ir,open", true, kInfrared},   {"ir,close", false, kInfrared},
+};
+
+bool led(FI& u, ATParameter& p) {
+  for (const LedChoice& c : kLeds) {
+    if (p.cmdText.find(c.text) != std::string::npos) return u.open_node_led(c.on, c.colour);
+  }
+  return u.open_node_led(false, 0);
+}
+
+bool flashlight(FI& u, ATParameter& p) {
+  const std::string& r = p.cmdText;
+  return u.opt_back_flashLight(r.find("open") != std::string::npos,
+                               r.find("cold") != std::string::npos);
+}
+
+bool backlight(FI& u, ATParameter& p) { return u.opt_backlight(0, paramItem(p) == "open" ? 1 : 0); }
+
+// The 14 flags a station sends, in record order; both 5G flags stay false.
+bool QEN_CALI_FLAG::*const kStationCaliFlags[] = {
+    &QEN_CALI_FLAG::cali_gsm,  &QEN_CALI_FLAG::cali_gsm_multi,  &QEN_CALI_FLAG::cali_td,
+    &QEN_CALI_FLAG::cali_td_multi, &QEN_CALI_FLAG::cali_w,      &QEN_CALI_FLAG::cali_w_multi,
+    &QEN_CALI_FLAG::cali_cdma, &QEN_CALI_FLAG::cali_cdma_multi, &QEN_CALI_FLAG::cali_tdd,
+    &QEN_CALI_FLAG::cali_tdd_multi, &QEN_CALI_FLAG::cali_fdd,   &QEN_CALI_FLAG::cali_fdd_multi,
+    &QEN_CALI_FLAG::cali_lte,  &QEN_CALI_FLAG::cali_lte_multi,
+};
+constexpr size_t kStationCaliCount = sizeof(kStationCaliFlags) / sizeof(kStationCaliFlags[0]);
+
+// "{.cali_gsm = 1, .cali_gsm_multi = 0, ...}", the form the station log shows.
+std::string caliText(const QEN_CALI_FLAG& f) {
+  struct Field {
+    const char* name;
+    bool QEN_CALI_FLAG::*flag;
+  };
+  static const Field kFields[] = {
+      {"cali_gsm", &QEN_CALI_FLAG::cali_gsm},   {"cali_gsm_multi", &QEN_CALI_FLAG::cali_gsm_multi},
+      {"cali_td", &QEN_CALI_FLAG::cali_td},     {"cali_td_multi", &QEN_CALI_FLAG::cali_td_multi},
+      {"cali_w", &QEN_CALI_FLAG::cali_w},       {"cali_w_multi", &QEN_CALI_FLAG::cali_w_multi},
+      {"cali_cdma", &QEN_CALI_FLAG::cali_cdma}, {"cali_cdma_multi", &QEN_CALI_FLAG::cali_cdma_multi},
+      {"cali_tdd", &QEN_CALI_FLAG::cali_tdd},   {"cali_tdd_multi", &QEN_CALI_FLAG::cali_tdd_multi},
+      {"cali_fdd", &QEN_CALI_FLAG::cali_fdd},   {"cali_fdd_multi", &QEN_CALI_FLAG::cali_fdd_multi},
+      {"cali_lte", &QEN_CALI_FLAG::cali_lte},   {"cali_lte_multi", &QEN_CALI_FLAG::cali_lte_multi},
+      {"cali_5g", &QEN_CALI_FLAG::cali_5g},     {"cali_5g_multi", &QEN_CALI_FLAG::cali_5g_multi},
+  };
+  std::string text = "{";
+  for (const Field& field : kFields) {
+    if (text.size() > 1) text += ", ";
+    text += std::string(".") + field.name + " = " + (f.*field.flag ? "1" : "0");
+  }
+  return text + "}";
+}
+
+// The flags come behind the first comma, in one piece or split by commas.
+bool setQenCali(FI& u, ATParameter& p) {
+  const size_t comma = p.cmdText.find(',');
+  std::string flags = comma == std::string::npos ? std::string() : p.cmdText.substr(comma + 1);
+  MMI_LOGI("cali_str:%s", flags.c_str());
+  std::string separator = ",";
+  string_eraseALL(flags, separator);
+  if (flags.size() < kStationCaliCount) {
+    MMI_LOGE("cali flag < 14");
+    return false;
+  }
+  QEN_CALI_FLAG record{};
+  for (size_t i = 0; i < kStationCaliCount; ++i) record.*kStationCaliFlags[i] = flags[i] == '1';
+  MMI_LOGI("qen_cali_flag:%s", caliText(record).c_str());
+  return u.set_qen_cali_flag(record);
+}
+
+bool vibratorCaliF0(FI& u) { return u.vibrator_cali() != -1; }
+
+// Flushes every file system; the second lets slow storage settle before
+// the station powers the phone off.
+bool syncAll(FI&) {
+  sync();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  return true;
+}
+
+Handler bind(FI* u, bool (*handler)(FI&, ATParameter&)) {
+  return [u, handler](ATParameter& p) { return handler(*u, p); };
+}
+
+}  // namespace
+
+ata_ctrl::ata_ctrl() {
+  FI* u = &interfaceUtils;
+  NV* nv = &oemUtils;
+  // word, argument count (word included), handler; in the order stations know them
+  addCmd("set_ntc_disable", 0, fixed(u, [](FI& f) { return f.set_ntc_disable_file("1"); }));
+  addCmd("set_ntc_enable", 0, fixed(u, [](FI& f) { return f.set_ntc_disable_file("0"); }));
+  addCmd("set_mtk_rtc_disable", 0, fixed(u, [](FI& f) { return f.set_mtk_rtc_file("alarm 0"); }));
+  addCmd("set_mtk_rtc_enable", 0, fixed(u, [](FI& f) { return f.set_mtk_rtc_file("alarm 1"); }));
+  addCmd("startcharge", 0, fixed(u, &FI::start_charge));
+  addCmd("stopcharge", 0, fixed(u, &FI::stop_charge));
+  addCmd("writemmicu", 2, itemIs(u, "pass", [](FI& f, bool on) { return f.writeCurrentMarkBitToNV(1, on); }));
+  addCmd("writepcbcu", 2, itemIs(u, "pass", [](FI& f, bool on) { return f.writeCurrentMarkBitToNV(3, on); }));
+  addCmd("modem", 2, itemIs(u, "open", &FI::ctrModem));
+  addCmd("backlight", 2, bind(u, backlight));
+  addCmd("led", 2, bind(u, led));
+  addCmd("flashlight", 2, bind(u, flashlight));
+  addCmd("setCustomerSn", 2, withItem(u, &FI::set_CustomerSN));
+  addCmd("setOemPhoneSn", 2, withItem(u, &FI::set_OemPhoneSn));
+  addCmd("setOemMeid", 2, withItem(nv, &NV::setMEID));
+  addCmd("setOemImei1", 2, withItem(nv, [](NV& n, std::string& s) { return n.setIMEI(0, s); }));
+  addCmd("setOemImei2", 2, withItem(nv, [](NV& n, std::string& s) { return n.setIMEI(1, s); }));
+  addCmd("setOemBtAddress", 2, withItem(u, &FI::set_bt_address));
+  addCmd("setOemWlanAddress", 2, withItem(u, &FI::set_wifi_address));
+  addCmd("setOemSingleSim", 2, withItem(nv, &NV::setSingleSimFlag));
+  addCmd("wechat_key", 2, bind(u, query_words::wechatKeyInstall));
+  addCmd("setQenCali", 2, bind(u, setQenCali));
+  addCmd("setwifiaddress", 2, withItem(u, &FI::set_wifi_address));
+  addCmd("setbtaddress", 2, withItem(u, &FI::set_bt_address));
+  addCmd("SetPLSensorCalibFlag", 2, itemIs(u, "pass", &FI::setPlSensorCalibFlag));
+  addCmd("SetPLSensorTestFlag", 2, itemIs(u, "pass", &FI::setPlSensorTestFlag));
+  addCmd("SetNfcTestFlag", 2, itemIs(u, "pass", &FI::setNfcTestFlag));
+  addCmd("vibrator_cali_f0", 0, fixed(u, vibratorCaliF0));
+  addCmd("setHwVersionNv", 2, withItem(u, &FI::set_hardwareVer));
+  addCmd("SYNC", 0, fixed(u, syncAll));
+}
 
 ata_ctrl::~ata_ctrl() {}

@@ -24,12 +24,6 @@ using FI = factoryInterfaceUtils;
 
 constexpr const char* kFtmDir = "/data/vendor/fac_sources/FTM_AP/";
 
-// The framework guarantees two parts; a direct caller may not.
-const std::string& item(const ATParameter& p) {
-  static const std::string kNone;
-  return p.params.size() > 1 ? p.params[1] : kNone;
-}
-
 // Fixed point with six digits, as the station's parsers expect ("25.300000").
 std::string fixedPoint(double value) {
   char text[64];
@@ -120,7 +114,7 @@ std::optional<int> leadingInt(const std::string& text) {
 
 // An item that holds no usable number is refused without asking the device.
 bool mode(FI& u, ATParameter& p) {
-  const std::optional<int> n = leadingInt(item(p));
+  const std::optional<int> n = leadingInt(paramItem(p));
   if (!n) {
     p.rtMsg = "fail";
     return false;
@@ -132,7 +126,7 @@ bool mode(FI& u, ATParameter& p) {
 }
 
 bool simIsOk(FI& u, ATParameter& p) {
-  const std::optional<int> n = leadingInt(item(p));
+  const std::optional<int> n = leadingInt(paramItem(p));
   if (!n) {
     p.rtMsg = "fail";
     return false;
@@ -143,14 +137,14 @@ bool simIsOk(FI& u, ATParameter& p) {
 }
 
 bool wechatKeyInstall(FI& u, ATParameter& p) {
-  const std::optional<int> n = leadingInt(item(p));
+  const std::optional<int> n = leadingInt(paramItem(p));
   if (!n) return false;
   p.rtMsg = u.ctrl_wechat_key(*n);
   return true;
 }
 
 bool resfile(FI&, ATParameter& p) {
-  const std::string& name = item(p);
+  const std::string& name = paramItem(p);
   if (plainFileName(name)) p.rtMsg = readFile(std::string(kFtmDir) + name);
   MMI_LOGI("file name = %s, rsp size = %d", name.c_str(), static_cast<int>(p.rtMsg.size()));
   return true;
@@ -158,7 +152,7 @@ bool resfile(FI&, ATParameter& p) {
 
 bool battery(FI& u, ATParameter& p) {
   for (const BatteryItem& b : kBatteryItems) {
-    if (item(p) != b.item) continue;
+    if (paramItem(p) != b.item) continue;
     p.rtMsg = b.read(u);
     return !p.rtMsg.empty();
   }
@@ -167,7 +161,7 @@ bool battery(FI& u, ATParameter& p) {
 }
 
 bool mainboard(FI& u, ATParameter& p) {
-  if (item(p) != "temp") {
+  if (paramItem(p) != "temp") {
     MMI_LOGE("unkonwn mainboard info");
     return false;
   }
@@ -179,7 +173,7 @@ bool mainboard(FI& u, ATParameter& p) {
 
 bool sensor(FI& u, ATParameter& p) {
   for (const SensorItem& s : kSensorItems) {
-    if (item(p).find(s.part) == std::string::npos) continue;
+    if (paramItem(p).find(s.part) == std::string::npos) continue;
     const std::string name =
         s.type ? u.getSensorName(sensor_type_number(*s.type)) : u.get_hall_sensor_model();
     MMI_LOGI("sensorName:%s", name.c_str());
@@ -193,7 +187,7 @@ bool sensor(FI& u, ATParameter& p) {
 bool camera(FI& u, ATParameter& p) {
   for (const CameraItem& c : kCameras) {
     for (size_t field = 0; field < 4; ++field) {
-      if (item(p) != std::string(c.prefix) + kCameraFields[field] + c.tail) continue;
+      if (paramItem(p) != std::string(c.prefix) + kCameraFields[field] + c.tail) continue;
       std::string texts[4];
       (u.*c.op)(texts[0], texts[1], texts[2], texts[3]);
       p.rtMsg = texts[field];
@@ -208,13 +202,13 @@ bool smartpa(FI& u, ATParameter& p) {
   std::vector<std::string> values;
   if (!u.get_smartpa_cali_data(values) || values.size() != 4) return false;
   for (size_t i = 0; i < 4; ++i) {
-    if (item(p) == kSmartpaItems[i]) p.rtMsg = values[i];
+    if (paramItem(p) == kSmartpaItems[i]) p.rtMsg = values[i];
   }
   return !p.rtMsg.empty();
 }
 
 bool vibCal(FI& u, ATParameter& p) {
-  const std::string& which = item(p);
+  const std::string& which = paramItem(p);
   if (which == "-z") {
     p.rtMsg = valueOf(u.getVibImpedance());
   } else if (which == "-f") {
