@@ -1,0 +1,316 @@
+// Control words: each word's call with its arguments, the verdict it turns
+// into, the LED table, the calibration flags, and the refusals that send a
+// message on to the application client.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ata/ataFactoryComm.h"
+#include "ata/ata_client.h"
+#include "ctrl_fixture.h"
+#include "../ata/fake_client.h"
+#include "../ata/log_lines.h"
+
+using namespace ctrl_test;
+using ata_test::logged;
+
+namespace {
+
+const std::string kPass = "\r\npass\r\n";
+const std::string kFail = "\r\nfail\r\n";
+
+enum class Via { kInterface, kCustomNv, kNothing };
+// How the word's verdict follows its call.
+enum class Verdict {
+  kResult,    // the operation's bool (custom-NV: the record write's)
+  kMinusOne,  // fails only when the operation answers -1
+  kAlways,    // passes whatever the operation answers
+};
+
+struct WordCase {
+  const char* line;
+  Via via;
+  int where;  // kInterface: the operation's position; kCustomNv: the product field's offset
+  std::vector<std::string> args;  // kInterface: the argument texts; kCustomNv: the field text
+  Verdict verdict;
+  const char* text = "";          // the message text after a pass
+};
+
+// Every word that is answered without the device facade, in filing order.
+const WordCase kWords[] = {
+    {"set_ntc_disable", Via::kInterface, fi::kNtcDisable, {"1"}, Verdict::kResult},
+    {"set_ntc_enable,1", Via::kInterface, fi::kNtcDisable, {"0"}, Verdict::kResult},
+    {"set_mtk_rtc_disable", Via::kInterface, fi::kMtkRtc, {"alarm 0"}, Verdict::kResult},
+    {"set_mtk_rtc_enable", Via::kInterface, fi::kMtkRtc, {"alarm 1"}, Verdict::kResult},
+    {"startcharge", Via::kInterface, fi::kStartCharge, {}, Verdict::kResult},
+    {"stopcharge", Via::kInterface, fi::kStopCharge, {}, Verdict::kResult},
+    {"writemmicu,pass", Via::kInterface, fi::kWriteMarkBit, {"1", "true"}, Verdict::kResult},
+    {"writepcbcu,fail", Via::kInterface, fi::kWriteMarkBit, {"3", "false"}, Verdict::kResult},
+    {"modem,open", Via::kInterface, fi::kCtrModem, {"true"}, Verdict::kResult},
+    {"backlight,open", Via::kInterface, fi::kOptBacklight, {"0", "1"}, Verdict::kResult},
+    {"led,red,open", Via::kInterface, fi::kOpenNodeLed, {"true", "16711680"}, Verdict::kResult},
+    {"flashlight,open,cold", Via::kInterface, fi::kBackFlashLight, {"true", "true"},
+     Verdict::kResult},
+    {"setCustomerSn,CSN0001", Via::kInterface, fi::kSetCustomerSN, {"CSN0001"}, Verdict::kResult},
+    {"setOemPhoneSn,OPS0001", Via::kInterface, fi::kSetOemPhoneSn, {"OPS0001"}, Verdict::kResult},
+    {"setOemMeid,A1000012345678", Via::kCustomNv, 64, {"A1000012345678"}, Verdict::kResult},
+    {"setOemImei1,861234567890123", Via::kCustomNv, 96, {"861234567890123"}, Verdict::kResult},
+    {"setOemImei2,861234567890131", Via::kCustomNv, 128, {"861234567890131"}, Verdict::kResult},
+    {"setOemBtAddress,AA:BB:CC:DD:EE:01", Via::kInterface, fi::kSetBtAddress,
+     {"AA:BB:CC:DD:EE:01"}, Verdict::kResult},
+    {"setOemWlanAddress,AA:BB:CC:DD:EE:02", Via::kInterface, fi::kSetWifiAddress,
+     {"AA:BB:CC:DD:EE:02"}, Verdict::kResult},
+    {"setOemSingleSim,1", Via::kCustomNv, 224, {"1"}, Verdict::kResult},
+    {"wechat_key,7", Via::kInterface, fi::kWechatKey, {"7"}, Verdict::kAlways, "key 7 done"},
+    {"setQenCali,11111111111111", Via::kInterface, fi::kSetQenCali, {"1111111111111100"},
+     Verdict::kResult},
+    {"setwifiaddress,AA:BB:CC:DD:EE:03", Via::kInterface, fi::kSetWifiAddress,
+     {"AA:BB:CC:DD:EE:03"}, Verdict::kResult},
+    {"setbtaddress,AA:BB:CC:DD:EE:04", Via::kInterface, fi::kSetBtAddress,
+     {"AA:BB:CC:DD:EE:04"}, Verdict::kResult},
+    {"SetPLSensorCalibFlag,pass", Via::kInterface, fi::kPlCalibFlag, {"true"}, Verdict::kResult},
+    {"SetPLSensorTestFlag,pass", Via::kInterface, fi::kPlTestFlag, {"true"}, Verdict::kResult},
+    {"SetNfcTestFlag,fail", Via::kInterface, fi::kNfcTestFlag, {"false"}, Verdict::kResult},
+    {"vibrator_cali_f0", Via::kInterface, fi::kVibratorCali, {}, Verdict::kMinusOne},
+    {"setHwVersionNv,HW2.1", Via::kInterface, fi::kSetHardwareVer, {"HW2.1"}, Verdict::kResult},
+    {"SYNC", Via::kNothing, 0, {}, Verdict::kAlways},
+};
+
+// The 32-byte product field at `offset` as the service stored it, NULs cut.
+std::string productField(fakes::FakeCustomNv& nv, int offset) {
+  const std::vector<uint8_t> record = nv.stored(kProductRead);
+  const char* field = reinterpret_cast<const char*>(record.data()) + offset;
+  return std::string(field, strnlen(field, 32));
+}
+
+TEST_F(CtrlTest, EachWordMakesItsCallAndAnswersItsResult) {
+  fi->answer(fi::kWechatKey).texts = {"key 7 done"};
+  for (const WordCase& c : kWords) {
+    fi->clearCalls();
+    nv->clearCalls();
+    const Reply r = ask(c.line);
+    EXPECT_TRUE(r.served) << c.line;
+    EXPECT_EQ(r.result, 0) << c.line;
+    EXPECT_EQ(r.serial, kPass) << c.line;
+    EXPECT_EQ(r.text, c.text) << c.line;
+    switch (c.via) {
+      case Via::kInterface:
+        EXPECT_EQ(argsAt(c.where), std::vector<std::vector<std::string>>{c.args}) << c.line;
+        EXPECT_EQ(fi->calls().size(), 1u) << c.line;
+        EXPECT_TRUE(nv->calls().empty()) << c.line;
+        break;
+      case Via::kCustomNv:
+        EXPECT_EQ(productField(*nv, c.where), c.args[0]) << c.line;
+        EXPECT_EQ(nv->callsAt(kProductWrite).size(), 1u) << c.line;
+        EXPECT_TRUE(fi->calls().empty()) << c.line;
+        break;
+      case Via::kNothing:
+        EXPECT_TRUE(fi->calls().empty()) << c.line;
+        EXPECT_TRUE(nv->calls().empty()) << c.line;
+        break;
+    }
+    if (c.verdict == Verdict::kAlways) continue;
+
+    // The same word when the operation fails.
+    fakes::Answer& answer = c.via == Via::kCustomNv ? nv->answer(kProductWrite) : fi->answer(c.where);
+    const fakes::Answer kept = answer;
+    answer.b = false;
+    answer.i = -1;
+    const Reply failed = ask(c.line);
+    answer = kept;
+    EXPECT_TRUE(failed.served) << c.line;
+    EXPECT_EQ(failed.result, 1) << c.line;
+    EXPECT_EQ(failed.serial, kFail) << c.line;
+    EXPECT_EQ(failed.text, "") << c.line;
+  }
+}
+
+TEST_F(CtrlTest, VibratorCalibrationFailsOnlyOnMinusOne) {
+  for (int32_t value : {0, 1, -2, 250}) {
+    fi->answer(fi::kVibratorCali).i = value;
+    EXPECT_EQ(ask("vibrator_cali_f0").serial, kPass) << value;
+  }
+}
+
+struct CallCase {
+  const char* line;
+  int position;
+  std::vector<std::string> args;
+};
+
+TEST_F(CtrlTest, LedTableChoosesByTheFirstTextInTableOrder) {
+  const CallCase cases[] = {
+      {"led,red,open", fi::kOpenNodeLed, {"true", "16711680"}},
+      {"led,led_r", fi::kOpenNodeLed, {"true", "16711680"}},
+      {"led,green,open", fi::kOpenNodeLed, {"true", "65280"}},
+      {"led,led_g", fi::kOpenNodeLed, {"true", "65280"}},
+      {"led,blue,open", fi::kOpenNodeLed, {"true", "255"}},
+      {"LED,blue,open", fi::kOpenNodeLed, {"true", "255"}},
+      {"led,led_b", fi::kOpenNodeLed, {"true", "255"}},
+      {"led,white,open", fi::kOpenNodeLed, {"true", "16777215"}},
+      {"led,led_w", fi::kOpenNodeLed, {"true", "16777215"}},
+      {"led,ir,open", fi::kOpenNodeLed, {"true", "-65536"}},
+      {"led,ir,close", fi::kOpenNodeLed, {"false", "-65536"}},
+      // Table order, not the place in the request, decides.
+      {"led,led_g,red,open", fi::kOpenNodeLed, {"true", "16711680"}},
+      // No colour named: off with colour 0.
+      {"led,close", fi::kOpenNodeLed, {"false", "0"}},
+      {"led,red,close", fi::kOpenNodeLed, {"false", "0"}},
+      {"led,Red,open", fi::kOpenNodeLed, {"false", "0"}},
+  };
+  for (const CallCase& c : cases) {
+    fi->clearCalls();
+    EXPECT_EQ(ask(c.line).serial, kPass) << c.line;
+    EXPECT_EQ(argsAt(c.position), std::vector<std::vector<std::string>>{c.args}) << c.line;
+  }
+}
+
+TEST_F(CtrlTest, SwitchItemsAreComparedExactly) {
+  const CallCase cases[] = {
+      {"flashlight,open,cold", fi::kBackFlashLight, {"true", "true"}},
+      {"flashlight,open", fi::kBackFlashLight, {"true", "false"}},
+      {"flashlight,off", fi::kBackFlashLight, {"false", "false"}},
+      {"backlight,open", fi::kOptBacklight, {"0", "1"}},
+      {"backlight,OPEN", fi::kOptBacklight, {"0", "0"}},
+      {"backlight,close", fi::kOptBacklight, {"0", "0"}},
+      {"writemmicu,pass", fi::kWriteMarkBit, {"1", "true"}},
+      {"writemmicu,fail", fi::kWriteMarkBit, {"1", "false"}},
+      {"writemmicu,PASS", fi::kWriteMarkBit, {"1", "false"}},
+      {"writepcbcu,pass,x", fi::kWriteMarkBit, {"3", "true"}},
+      {"modem,close", fi::kCtrModem, {"false"}},
+      {"SetNfcTestFlag,pass", fi::kNfcTestFlag, {"true"}},
+  };
+  for (const CallCase& c : cases) {
+    fi->clearCalls();
+    EXPECT_EQ(ask(c.line).serial, kPass) << c.line;
+    EXPECT_EQ(argsAt(c.position), std::vector<std::vector<std::string>>{c.args}) << c.line;
+  }
+}
+
+TEST_F(CtrlTest, CalibrationFlagsTakeFourteenCharactersWithOrWithoutCommas) {
+  const struct {
+    const char* line;
+    const char* record;  // "" when nothing may be written
+  } cases[] = {
+      {"setQenCali,11111111111111", "1111111111111100"},
+      {"setQenCali,1,1,1,1,1,1,1,1,1,1,1,1,1,1", "1111111111111100"},
+      {"setQenCali,1011,0011,100011,11111", "1011001110001100"},
+      {"setQenCali,1x1x1x1x1x1x1x", "1010101010101000"},
+      {"setQenCali,1111111111111", ""},
+      {"setQenCali,1,1,1,1,1,1,1,1,1,1,1,1,1", ""},
+  };
+  for (const auto& c : cases) {
+    fi->clearCalls();
+    sim_log::clear();
+    const Reply r = ask(c.line);
+    EXPECT_TRUE(r.served) << c.line;
+    if (*c.record == '\0') {
+      EXPECT_EQ(r.serial, kFail) << c.line;
+      EXPECT_TRUE(fi->calls().empty()) << c.line;
+      EXPECT_TRUE(logged("cali flag < 14")) << c.line;
+    } else {
+      EXPECT_EQ(r.serial, kPass) << c.line;
+      EXPECT_EQ(argsAt(fi::kSetQenCali), std::vector<std::vector<std::string>>{{c.record}})
+          << c.line;
+    }
+  }
+}
+
+TEST_F(CtrlTest, CalibrationFlagsAreLoggedAsTheyCameAndAsTheRecord) {
+  ask("setQenCali,1,0,1,0,1,0,1,0,1,0,1,0,1,1");
+  EXPECT_TRUE(logged("cali_str:1,0,1,0,1,0,1,0,1,0,1,0,1,1"));
+  EXPECT_TRUE(logged(
+      "qen_cali_flag:{.cali_gsm = 1, .cali_gsm_multi = 0, .cali_td = 1, .cali_td_multi = 0, "
+      ".cali_w = 1, .cali_w_multi = 0, .cali_cdma = 1, .cali_cdma_multi = 0, .cali_tdd = 1, "
+      ".cali_tdd_multi = 0, .cali_fdd = 1, .cali_fdd_multi = 0, .cali_lte = 1, "
+      ".cali_lte_multi = 1, .cali_5g = 0, .cali_5g_multi = 0}"));
+}
+
+TEST_F(CtrlTest, WechatKeyWithoutANumberFailsWithoutRunningTheCommand) {
+  for (const char* line : {"wechat_key,abc", "wechat_key,99999999999"}) {
+    const Reply r = ask(line);
+    EXPECT_TRUE(r.served) << line;
+    EXPECT_EQ(r.serial, kFail) << line;
+    EXPECT_TRUE(fi->callsAt(fi::kWechatKey).empty()) << line;
+  }
+}
+
+TEST_F(CtrlTest, SyncAnswersAfterAboutASecondWhateverFollows) {
+  for (const char* line : {"SYNC", "sync,x"}) {
+    const auto start = std::chrono::steady_clock::now();
+    const Reply r = ask(line);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - start)
+                        .count();
+    EXPECT_EQ(r.serial, kPass) << line;
+    EXPECT_GE(ms, 950) << line;
+    EXPECT_LT(ms, 3000) << line;
+  }
+}
+
+TEST_F(CtrlTest, WordWithoutItsItemOrUnknownIsLeftForTheClient) {
+  for (const char* line : {"writemmicu", "setOemImei1,", "led", "no_such_word,1"}) {
+    sim_log::clear();
+    const Reply r = ask(line);
+    EXPECT_FALSE(r.served) << line;
+    EXPECT_EQ(r.text, line) << line;
+    EXPECT_EQ(r.result, 7) << line;
+    EXPECT_TRUE(fi->calls().empty()) << line;
+    EXPECT_TRUE(nv->calls().empty()) << line;
+  }
+  ask("writemmicu");
+  EXPECT_TRUE(logged("AT parameter:1,req:2,so error."));
+}
+
+TEST_F(CtrlTest, CountErrorIsForwardedToTheClientWhoseAnswerTheStationReads) {
+  ataFactoryComm* hub = ataFactoryComm::instantiate();
+  ::android::sp<ata_test::FakeClient> client = new ata_test::FakeClient;
+  client->answer.sub = "ctrl";
+  client->answer.msg = "";
+  client->answer.result = 1;  // the client's verdict differs from the table's
+  ataFactoryComm::registerClient(velqari_pkg, ata_test::remoteOf(client));
+
+  const struct {
+    const char* line;
+    bool forwarded;
+  } cases[] = {
+      {"AT+CTRL=writemmicu\r\n", true},
+      {"AT+CTRL=writemmicu,pass\r\n", false},
+  };
+  for (const auto& c : cases) {
+    fi->clearCalls();
+    const int before = client->calls;
+    ata_msg_t m;
+    ASSERT_TRUE(ATA_format_cmd_string(m, c.line));
+    hub->ata_callback(&m);
+    std::string reply;
+    ATA_result_process(&m, reply);
+    EXPECT_EQ(client->calls - before, c.forwarded ? 1 : 0) << c.line;
+    EXPECT_EQ(fi->callsAt(fi::kWriteMarkBit).size(), c.forwarded ? 0u : 1u) << c.line;
+    EXPECT_EQ(reply, c.forwarded ? kFail : kPass) << c.line;
+  }
+  const auto records = client->records();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(std::string(records[0].msg), "writemmicu");
+}
+
+class NoServiceCtrlTest : public ::testing::Test {
+ protected:
+  void SetUp() override { table = std::make_unique<ata_ctrl>(); }
+  std::unique_ptr<ata_ctrl> table;
+};
+
+TEST_F(NoServiceCtrlTest, WordsFailWhenTheirServiceIsMissing) {
+  for (const char* line : {"startcharge", "vibrator_cali_f0", "led,red,open", "setOemMeid,A1",
+                           "setQenCali,11111111111111"}) {
+    const Reply r = ask(*table, line);
+    EXPECT_TRUE(r.served) << line;
+    EXPECT_EQ(r.serial, kFail) << line;
+  }
+  EXPECT_EQ(ask(*table, "SYNC").serial, kPass);
+}
+
+}  // namespace
