@@ -12,10 +12,8 @@
 #include "ata/ata_client.h"
 #include "ctrl_fixture.h"
 #include "../ata/fake_client.h"
-#include "../ata/log_lines.h"
 
 using namespace ctrl_test;
-using ata_test::logged;
 
 namespace {
 
@@ -210,7 +208,7 @@ TEST_F(CtrlTest, CalibrationFlagsTakeFourteenCharactersWithOrWithoutCommas) {
     if (*c.record == '\0') {
       EXPECT_EQ(r.serial, kFail) << c.line;
       EXPECT_TRUE(fi->calls().empty()) << c.line;
-      EXPECT_TRUE(logged("cali flag < 14")) << c.line;
+      EXPECT_TRUE(sim_log::logged("", "cali flag < 14")) << c.line;
     } else {
       EXPECT_EQ(r.serial, kPass) << c.line;
       EXPECT_EQ(argsAt(fi::kSetQenCali), std::vector<std::vector<std::string>>{{c.record}})
@@ -221,8 +219,8 @@ TEST_F(CtrlTest, CalibrationFlagsTakeFourteenCharactersWithOrWithoutCommas) {
 
 TEST_F(CtrlTest, CalibrationFlagsAreLoggedAsTheyCameAndAsTheRecord) {
   ask("setQenCali,1,0,1,0,1,0,1,0,1,0,1,0,1,1");
-  EXPECT_TRUE(logged("cali_str:1,0,1,0,1,0,1,0,1,0,1,0,1,1"));
-  EXPECT_TRUE(logged(
+  EXPECT_TRUE(sim_log::logged("", "cali_str:1,0,1,0,1,0,1,0,1,0,1,0,1,1"));
+  EXPECT_TRUE(sim_log::logged("",
       "qen_cali_flag:{.cali_gsm = 1, .cali_gsm_multi = 0, .cali_td = 1, .cali_td_multi = 0, "
       ".cali_w = 1, .cali_w_multi = 0, .cali_cdma = 1, .cali_cdma_multi = 0, .cali_tdd = 1, "
       ".cali_tdd_multi = 0, .cali_fdd = 1, .cali_fdd_multi = 0, .cali_lte = 1, "
@@ -262,7 +260,7 @@ TEST_F(CtrlTest, WordWithoutItsItemOrUnknownIsLeftForTheClient) {
     EXPECT_TRUE(nv->calls().empty()) << line;
   }
   ask("writemmicu");
-  EXPECT_TRUE(logged("AT parameter:1,req:2,so error."));
+  EXPECT_TRUE(sim_log::logged("", "AT parameter:1,req:2,so error."));
 }
 
 TEST_F(CtrlTest, CountErrorIsForwardedToTheClientWhoseAnswerTheStationReads) {

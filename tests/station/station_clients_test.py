@@ -118,7 +118,9 @@ class PyserialStation(StationCase):
             ("query word", b"AT+QUERY=VERSION\r\n",
              phone_property("ro.vendor.build.display.qenid").encode()),
             ("run-case word", b"AT+RUNCASE=KEY_TEST\r\n", b"\r\npass\r\n"),
-            ("control word", b"AT+CTRL=led,red,open\r\n", b"\r\npass\r\n"),
+            # The control table answers this word itself (thirteen flags
+            # are too few), so the demo application's pass never shows.
+            ("control word", b"AT+CTRL=setQenCali,1111111111111\r\n", b"\r\nfail\r\n"),
             # No table holds the word: the demo application's answer, its
             # own text with result 0, is what the station reads.
             ("word forwarded to the client", b"AT+QUERY=station_probe\r\n",
