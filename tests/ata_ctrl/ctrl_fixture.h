@@ -6,12 +6,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ata/ata_ctrl.h"
-#include "ata/ata_msg.h"
 #include "control/log_capture.h"
 #include "support/fakes/fake_custom_nv.h"
 #include "support/fakes/fake_factory_interface.h"
+#include "support/table_reply.h"
 
 namespace ctrl_test {
 
@@ -29,24 +30,13 @@ constexpr int kPlCalibFlag = 211, kPlTestFlag = 212, kNfcTestFlag = 213;
 // Read and write positions of the product record on the custom-NV service.
 constexpr int kProductRead = 3, kProductWrite = 2;
 
-struct Reply {
-  bool served;         // dealCmds: the table answered
-  std::string text;    // the message text afterwards
-  int result;          // 0 pass, 1 fail
-  std::string serial;  // what ATA_result_process sends the station
-};
+using Reply = table_test::Reply;
+
+// A result the table never writes, so that a refusal shows.
+constexpr int kUntouched = 7;
 
 inline Reply ask(ata_ctrl& table, const std::string& text) {
-  ata_msg_t m;
-  m.sub = "ctrl";
-  m.msg = text;
-  m.result = 7;
-  Reply r;
-  r.served = table.dealCmds(&m);
-  r.text = m.msg;
-  r.result = m.result;
-  ATA_result_process(&m, r.serial);
-  return r;
+  return table_test::dispatch(table, "ctrl", text, kUntouched);
 }
 
 class CtrlTest : public ::testing::Test {
@@ -66,6 +56,14 @@ class CtrlTest : public ::testing::Test {
     std::vector<std::vector<std::string>> args;
     for (const fakes::Call& c : fi->callsAt(position)) args.push_back(c.args);
     return args;
+  }
+
+  // The line passes with exactly one call, at `position`, with `args`.
+  void expectOneCall(const std::string& line, int position, const std::vector<std::string>& args) {
+    fi->clearCalls();
+    EXPECT_EQ(ask(line).serial, "\r\npass\r\n") << line;
+    EXPECT_EQ(argsAt(position), std::vector<std::vector<std::string>>{args}) << line;
+    EXPECT_EQ(fi->calls().size(), 1u) << line;
   }
 
   ::android::sp<fakes::FakeFactoryInterface> fi;

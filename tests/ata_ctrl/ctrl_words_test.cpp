@@ -159,11 +159,7 @@ TEST_F(CtrlTest, LedTableChoosesByTheFirstTextInTableOrder) {
       {"led,red,close", fi::kOpenNodeLed, {"false", "0"}},
       {"led,Red,open", fi::kOpenNodeLed, {"false", "0"}},
   };
-  for (const CallCase& c : cases) {
-    fi->clearCalls();
-    EXPECT_EQ(ask(c.line).serial, kPass) << c.line;
-    EXPECT_EQ(argsAt(c.position), std::vector<std::vector<std::string>>{c.args}) << c.line;
-  }
+  for (const CallCase& c : cases) expectOneCall(c.line, c.position, c.args);
 }
 
 TEST_F(CtrlTest, SwitchItemsAreComparedExactly) {
@@ -181,11 +177,7 @@ TEST_F(CtrlTest, SwitchItemsAreComparedExactly) {
       {"modem,close", fi::kCtrModem, {"false"}},
       {"SetNfcTestFlag,pass", fi::kNfcTestFlag, {"true"}},
   };
-  for (const CallCase& c : cases) {
-    fi->clearCalls();
-    EXPECT_EQ(ask(c.line).serial, kPass) << c.line;
-    EXPECT_EQ(argsAt(c.position), std::vector<std::vector<std::string>>{c.args}) << c.line;
-  }
+  for (const CallCase& c : cases) expectOneCall(c.line, c.position, c.args);
 }
 
 TEST_F(CtrlTest, CalibrationFlagsTakeFourteenCharactersWithOrWithoutCommas) {
@@ -255,7 +247,7 @@ TEST_F(CtrlTest, WordWithoutItsItemOrUnknownIsLeftForTheClient) {
     const Reply r = ask(line);
     EXPECT_FALSE(r.served) << line;
     EXPECT_EQ(r.text, line) << line;
-    EXPECT_EQ(r.result, 7) << line;
+    EXPECT_EQ(r.result, kUntouched) << line;
     EXPECT_TRUE(fi->calls().empty()) << line;
     EXPECT_TRUE(nv->calls().empty()) << line;
   }

@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "ata/ata_msg.h"
 #include "ata/ata_query.h"
 #include "control/log_capture.h"
 #include "support/fakes/fake_custom_nv.h"
 #include "support/fakes/fake_factory_interface.h"
+#include "support/table_reply.h"
 
 namespace query_test {
 
@@ -41,24 +41,10 @@ constexpr int kSmartpaIC = 209, kSmartpaCaliData = 218;
 // Read position of the product record on the custom-NV service.
 constexpr int kProductInfoRead = 3;
 
-struct Reply {
-  bool served;        // dealCmds: the table answered with a non-empty text
-  std::string text;   // the message text afterwards
-  int result;         // 0 pass, 1 fail
-  std::string serial; // what ATA_result_process sends the station
-};
+using Reply = table_test::Reply;
 
 inline Reply ask(ata_query& table, const std::string& text) {
-  ata_msg_t m;
-  m.sub = "query";
-  m.msg = text;
-  m.result = 1;
-  Reply r;
-  r.served = table.dealCmds(&m);
-  r.text = m.msg;
-  r.result = m.result;
-  ATA_result_process(&m, r.serial);
-  return r;
+  return table_test::dispatch(table, "query", text, 1);
 }
 
 class QueryTest : public ::testing::Test {
