@@ -22,6 +22,7 @@ namespace {
 using FI = factoryInterfaceUtils;
 using NV = customNvUtils;
 using Handler = std::function<bool(ATParameter&)>;
+using QEN_CALI_FLAG = FI::QEN_CALI_FLAG;
 
 // --- handler shapes: each binds one client operation to the dispatch ---
 
@@ -141,7 +142,7 @@ bool syncAll(FI&) {
   return true;
 }
 
-Handler bind(FI* u, bool (*handler)(FI&, ATParameter&)) {
+Handler withClient(FI* u, bool (*handler)(FI&, ATParameter&)) {
   return [u, handler](ATParameter& p) { return handler(*u, p); };
 }
 
@@ -160,9 +161,9 @@ ata_ctrl::ata_ctrl() {
   addCmd("writemmicu", 2, itemIs(u, "pass", [](FI& f, bool on) { return f.writeCurrentMarkBitToNV(1, on); }));
   addCmd("writepcbcu", 2, itemIs(u, "pass", [](FI& f, bool on) { return f.writeCurrentMarkBitToNV(3, on); }));
   addCmd("modem", 2, itemIs(u, "open", &FI::ctrModem));
-  addCmd("backlight", 2, bind(u, backlight));
-  addCmd("led", 2, bind(u, led));
-  addCmd("flashlight", 2, bind(u, flashlight));
+  addCmd("backlight", 2, withClient(u, backlight));
+  addCmd("led", 2, withClient(u, led));
+  addCmd("flashlight", 2, withClient(u, flashlight));
   addCmd("setCustomerSn", 2, withItem(u, &FI::set_CustomerSN));
   addCmd("setOemPhoneSn", 2, withItem(u, &FI::set_OemPhoneSn));
   addCmd("setOemMeid", 2, withItem(nv, &NV::setMEID));
@@ -171,8 +172,8 @@ ata_ctrl::ata_ctrl() {
   addCmd("setOemBtAddress", 2, withItem(u, &FI::set_bt_address));
   addCmd("setOemWlanAddress", 2, withItem(u, &FI::set_wifi_address));
   addCmd("setOemSingleSim", 2, withItem(nv, &NV::setSingleSimFlag));
-  addCmd("wechat_key", 2, bind(u, query_words::wechatKeyInstall));
-  addCmd("setQenCali", 2, bind(u, setQenCali));
+  addCmd("wechat_key", 2, withClient(u, query_words::wechatKeyInstall));
+  addCmd("setQenCali", 2, withClient(u, setQenCali));
   addCmd("setwifiaddress", 2, withItem(u, &FI::set_wifi_address));
   addCmd("setbtaddress", 2, withItem(u, &FI::set_bt_address));
   addCmd("SetPLSensorCalibFlag", 2, itemIs(u, "pass", &FI::setPlSensorCalibFlag));
