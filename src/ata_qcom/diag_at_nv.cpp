@@ -53,8 +53,14 @@ void* qen_diag_opt_custom_nv(void* req_pkt, uint16_t pkt_len) {
   customNvUtils client(0);
   if (opt == 0) {
     std::vector<uint8_t> data;
-    const bool ok = client.get_customnv_data(nvType, id, offset, size, data);
-    if (data.size() > kMaxReply - kNvReadFraming) data.resize(kMaxReply - kNvReadFraming);
+    bool ok = client.get_customnv_data(nvType, id, offset, size, data);
+    // Cut data would pass as the item's bytes: a read that cannot travel
+    // whole fails instead.
+    if (data.size() > kMaxReply - kNvReadFraming) {
+      MMI_LOGE("read of %zu bytes does not fit the reply", data.size());
+      data.clear();
+      ok = false;
+    }
     uint8_t* rsp = diag_request::reply(kCustomNvCmdCode, data.size() + kNvReadFraming);
     if (rsp == nullptr) return nullptr;
     rsp[4] = ok ? 0 : 1;

@@ -199,6 +199,21 @@ TEST_F(AtNv, CustomNvRead) {
   }
 }
 
+TEST_F(AtNv, CustomNvReadThatCannotTravelWholeFails) {
+  android::sp<FakeCustomNv> nv = new FakeCustomNv;
+  nv->registerAsService();
+  nv->answer(kGetData).ok = true;
+  // The largest read that fits a 16-bit reply length, and one byte more.
+  nv->answer(kGetData).bytes = Packet(0xFFFF - 6, 0xAB);
+  sim_diag::Result r = send(nvRequest(0, 4, 1, 0, 0xFFFF));
+  ASSERT_EQ(Outcome::kReply, r.outcome);
+  EXPECT_EQ(nvReply(0, Packet(0xFFFF - 6, 0xAB), true), r.reply);
+  nv->answer(kGetData).bytes = Packet(0xFFFF - 5, 0xAB);
+  r = send(nvRequest(0, 4, 1, 0, 0xFFFF));
+  ASSERT_EQ(Outcome::kReply, r.outcome);
+  EXPECT_EQ(nvReply(1, {}, true), r.reply);
+}
+
 TEST_F(AtNv, CustomNvWrite) {
   android::sp<FakeCustomNv> nv = new FakeCustomNv;
   nv->registerAsService();
