@@ -179,6 +179,11 @@ TEST(FactorySimDiag, SystemPowerAndBatteryGroupsAnswer) {
   EXPECT_EQ(info, sim.diag(facRequest(0, 5, 0, {3, 0})));
   // 3/1 mode 5 does nothing and says so with status 0.
   EXPECT_EQ(facReply(3, 1, 20), sim.diag(facRequest(3, 1, 0, {5})));
+  // 6/2: the battery capacity of the profile's node, through the facade.
+  Packet capacity = facReply(6, 2, 24);
+  capacity[17] = '7';
+  capacity[18] = '8';
+  EXPECT_EQ(capacity, sim.diag(facRequest(6, 2)));
   // 6/3 item 2 selects no reading: status 1.
   Packet none = facReply(6, 3, 68);
   none[16] = 1;
