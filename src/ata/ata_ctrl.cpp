@@ -12,6 +12,9 @@
 #include <thread>
 
 #include "ata/ata_query_words.h"
+#include "bsp/bspFactoryComm.h"
+#include "factorynv/factoryNv.h"
+#include "hal/drivernode.h"
 #include "utils/customNvUtils.h"
 #include "utils/factoryInterfaceUtils.h"
 #include "utils/mmi_log.h"
@@ -47,6 +50,45 @@ Handler itemIs(Client* c, const char* text, Op op) {
   return [c, text, op](ATParameter& p) { return std::invoke(op, *c, paramItem(p) == text); };
 }
 
+// The factory NV store of the facade copied when the table was built. The
+// live instance is asked too: a facade destroyed since then is not used.
+factoryNv* copiedNv(const ata_base& table) {
+  if (table.facade == nullptr || bspFactoryComm::getInstance() == nullptr) {
+    MMI_LOGE("bspFactoryComm is null");
+    return nullptr;
+  }
+  return table.facade->mFactoryNv;
+}
+
+// The driver nodes of the facade instance at the time of the call.
+drivernode* instanceNodes() {
+  bspFactoryComm* facade = bspFactoryComm::getInstance();
+  if (facade == nullptr) {
+    MMI_LOGE("bspFactoryComm is null");
+    return nullptr;
+  }
+  return facade->mDrivernode;
+}
+
+// The item to an operation of the copied facade's NV store; false without one.
+template <typename Op>
+Handler copiedNvItem(const ata_base* table, Op op) {
+  return [table, op](ATParameter& p) {
+    factoryNv* nv = copiedNv(*table);
+    std::string text = paramItem(p);
+    return nv != nullptr && std::invoke(op, *nv, text);
+  };
+}
+
+// The item to a driver-node operation of the facade instance; false without one.
+template <typename Op>
+Handler nodeItem(Op op) {
+  return [op](ATParameter& p) {
+    drivernode* nodes = instanceNodes();
+    return nodes != nullptr && std::invoke(op, *nodes, paramItem(p));
+  };
+}
+
 // --- words with a handler of their own ---
 
 struct LedChoice {
@@ -66,20 +108,20 @@ const LedChoice kLeds[] = {
     {"ir,open", true, kInfrared},   {"ir,close", false, kInfrared},
 };
 
-bool led(FI& u, ATParameter& p) {
+bool nodeLed(FI& u, ATParameter& p) {
   for (const LedChoice& c : kLeds) {
     if (p.cmdText.find(c.text) != std::string::npos) return u.open_node_led(c.on, c.colour);
   }
   return u.open_node_led(false, 0);
 }
 
-bool flashlight(FI& u, ATParameter& p) {
+bool rearFlashlight(FI& u, ATParameter& p) {
   const std::string& r = p.cmdText;
   return u.opt_back_flashLight(r.find("open") != std::string::npos,
                                r.find("cold") != std::string::npos);
 }
 
-bool backlight(FI& u, ATParameter& p) { return u.opt_backlight(0, paramItem(p) == "open" ? 1 : 0); }
+bool mainBacklight(FI& u, ATParameter& p) { return u.opt_backlight(0, paramItem(p) == "open" ? 1 : 0); }
 
 // The 14 flags a station sends, in record order; both 5G flags stay false.
 bool QEN_CALI_FLAG::*const kStationCaliFlags[] = {
@@ -132,6 +174,12 @@ bool setQenCali(FI& u, ATParameter& p) {
   return u.set_qen_cali_flag(record);
 }
 
+bool setElabel(ATParameter& p) {
+  MMI_LOGI("setElabel---:%s", paramItem(p).c_str());
+  drivernode* nodes = instanceNodes();
+  return nodes != nullptr && nodes->set_elable(paramItem(p));
+}
+
 bool vibratorCaliF0(FI& u) { return u.vibrator_cali() != -1; }
 
 // Flushes every file system; the second lets slow storage settle before
@@ -161,9 +209,11 @@ ata_ctrl::ata_ctrl() {
   addCmd("writemmicu", 2, itemIs(u, "pass", [](FI& f, bool on) { return f.writeCurrentMarkBitToNV(1, on); }));
   addCmd("writepcbcu", 2, itemIs(u, "pass", [](FI& f, bool on) { return f.writeCurrentMarkBitToNV(3, on); }));
   addCmd("modem", 2, itemIs(u, "open", &FI::ctrModem));
-  addCmd("backlight", 2, withClient(u, backlight));
-  addCmd("led", 2, withClient(u, led));
-  addCmd("flashlight", 2, withClient(u, flashlight));
+  addCmd("backlight", 2, withClient(u, mainBacklight));
+  addCmd("led", 2, withClient(u, nodeLed));
+  addCmd("flashlight", 2, withClient(u, rearFlashlight));
+  addCmd("setSn", 2, copiedNvItem(this, &factoryNv::set_SN));
+  addCmd("setPhonesn", 2, copiedNvItem(this, &factoryNv::set_PhoneSN));
   addCmd("setCustomerSn", 2, withItem(u, &FI::set_CustomerSN));
   addCmd("setOemPhoneSn", 2, withItem(u, &FI::set_OemPhoneSn));
   addCmd("setOemMeid", 2, withItem(nv, &NV::setMEID));
@@ -176,6 +226,10 @@ ata_ctrl::ata_ctrl() {
   addCmd("setQenCali", 2, withClient(u, setQenCali));
   addCmd("setwifiaddress", 2, withItem(u, &FI::set_wifi_address));
   addCmd("setbtaddress", 2, withItem(u, &FI::set_bt_address));
+  addCmd("setPCBASN", 2, nodeItem(&drivernode::set_pba_sn));
+  addCmd("setElabel", 2, setElabel);
+  addCmd("rudaruro", 2, nodeItem(&drivernode::ctr_RudarUro));
+  addCmd("setPressureData", 2, nodeItem(&drivernode::set_pressure_Data));
   addCmd("SetPLSensorCalibFlag", 2, itemIs(u, "pass", &FI::setPlSensorCalibFlag));
   addCmd("SetPLSensorTestFlag", 2, itemIs(u, "pass", &FI::setPlSensorTestFlag));
   addCmd("SetNfcTestFlag", 2, itemIs(u, "pass", &FI::setNfcTestFlag));

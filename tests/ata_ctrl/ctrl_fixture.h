@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "ata/ata_ctrl.h"
+#include "bsp/bspFactoryComm.h"
 #include "control/log_capture.h"
+#include "factorynv/factoryNv.h"
+#include "services/qcrinvopt_service.h"
 #include "support/fakes/fake_custom_nv.h"
 #include "support/fakes/fake_factory_interface.h"
 #include "support/table_reply.h"
@@ -39,6 +42,34 @@ inline Reply ask(ata_ctrl& table, const std::string& text) {
   return table_test::dispatch(table, "ctrl", text, kUntouched);
 }
 
+// A factory NV store that keeps the serial numbers in memory: the
+// platform's store cannot write them.
+class MemoryNv : public factoryNv {
+ public:
+  using factoryNv::factoryNv;
+  bool get_SN(std::string& out) override {
+    out = sn;
+    return true;
+  }
+  bool set_SN(std::string& in) override {
+    sn = in;
+    return true;
+  }
+  bool get_PhoneSN(std::string& out) override {
+    out = phoneSn;
+    return true;
+  }
+  bool set_PhoneSN(std::string& in) override {
+    phoneSn = in;
+    return true;
+  }
+  std::string sn;
+  std::string phoneSn;
+};
+
+// The phone's AT host: the recording services, the device facade over the
+// profile (its NV store on the simulated radio NV service), then the table,
+// which copies the facade's instance.
 class CtrlTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -46,6 +77,10 @@ class CtrlTest : public ::testing::Test {
     fi->registerAsService();
     nv = new fakes::FakeCustomNv;
     nv->registerAsService();
+    radioNv = sim_services::registerQcriNvOptService();
+    facade = std::make_unique<bspFactoryComm>();
+    delete facade->mFactoryNv;
+    facade->mFactoryNv = new MemoryNv(facade->mConf);
     table = std::make_unique<ata_ctrl>();
     sim_log::clear();
   }
@@ -68,6 +103,8 @@ class CtrlTest : public ::testing::Test {
 
   ::android::sp<fakes::FakeFactoryInterface> fi;
   ::android::sp<fakes::FakeCustomNv> nv;
+  ::android::sp<sim_services::QcriNvOptService> radioNv;
+  std::unique_ptr<bspFactoryComm> facade;
   std::unique_ptr<ata_ctrl> table;
 };
 

@@ -5,12 +5,15 @@
 
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "ata/ataFactoryComm.h"
 #include "ata/ata_client.h"
+#include "control/property_control.h"
 #include "ctrl_fixture.h"
+#include "support/sim_root.h"
 #include "../ata/fake_client.h"
 
 using namespace ctrl_test;
@@ -20,7 +23,7 @@ namespace {
 const std::string kPass = "\r\npass\r\n";
 const std::string kFail = "\r\nfail\r\n";
 
-enum class Via { kInterface, kCustomNv, kNothing };
+enum class Via { kInterface, kCustomNv, kFacade, kNothing };
 // How the word's verdict follows its call.
 enum class Verdict {
   kResult,    // the operation's bool (custom-NV: the record write's)
@@ -32,15 +35,44 @@ struct WordCase {
   const char* line;
   Via via;
   int where;  // kInterface: the operation's position; kCustomNv: the product field's offset
-  std::vector<std::string> args;  // kInterface: the argument texts; kCustomNv: the field text
+  // kInterface: the argument texts; kCustomNv, kFacade: the text stored
+  std::vector<std::string> args;
   Verdict verdict;
-  const char* text = "";          // the message text after a pass
+  const char* text = "";  // the message text after a pass
+  // kFacade: what the facade's device holds afterwards
+  std::function<std::string(bspFactoryComm&)> stored = nullptr;
 };
 
-// Every word that is answered without the device facade, in filing order.
+std::string serialNumber(bspFactoryComm& f) {
+  std::string sn;
+  f.get_SN(sn);
+  return sn;
+}
+
+std::string phoneSerialNumber(bspFactoryComm& f) {
+  std::string sn;
+  f.get_PhoneSN(sn);
+  return sn;
+}
+
+std::string pcbaSerialNumber(bspFactoryComm&) { return sim_root::readNode("/efs/factory/pba_sn"); }
+
+const char* const kElabelImage = "/mnt/vendor/persist/elabel/regulatory_info.png";
+
+std::string elabelImage(bspFactoryComm&) { return sim_root::readNode(kElabelImage); }
+
+std::string rudarUroNode(bspFactoryComm&) {
+  return sim_root::readNode("/sys/class/velqari/rudaruro/ctrl");
+}
+
+std::string pressureData(bspFactoryComm&) {
+  return sim_props::get("persist.vendor.pressure.standard_data");
+}
+
+// Every word, in filing order.
 const WordCase kWords[] = {
     {"set_ntc_disable", Via::kInterface, fi::kNtcDisable, {"1"}, Verdict::kResult},
-    {"set_ntc_enable,1", Via::kInterface, fi::kNtcDisable, {"0"}, Verdict::kResult},
+    {"set_ntc_enable", Via::kInterface, fi::kNtcDisable, {"0"}, Verdict::kResult},
     {"set_mtk_rtc_disable", Via::kInterface, fi::kMtkRtc, {"alarm 0"}, Verdict::kResult},
     {"set_mtk_rtc_enable", Via::kInterface, fi::kMtkRtc, {"alarm 1"}, Verdict::kResult},
     {"startcharge", Via::kInterface, fi::kStartCharge, {}, Verdict::kResult},
@@ -52,6 +84,9 @@ const WordCase kWords[] = {
     {"led,red,open", Via::kInterface, fi::kOpenNodeLed, {"true", "16711680"}, Verdict::kResult},
     {"flashlight,open,cold", Via::kInterface, fi::kBackFlashLight, {"true", "true"},
      Verdict::kResult},
+    {"setSn,SN20260001", Via::kFacade, 0, {"SN20260001"}, Verdict::kResult, "", serialNumber},
+    {"setPhonesn,PSN20260001", Via::kFacade, 0, {"PSN20260001"}, Verdict::kResult, "",
+     phoneSerialNumber},
     {"setCustomerSn,CSN0001", Via::kInterface, fi::kSetCustomerSN, {"CSN0001"}, Verdict::kResult},
     {"setOemPhoneSn,OPS0001", Via::kInterface, fi::kSetOemPhoneSn, {"OPS0001"}, Verdict::kResult},
     {"setOemMeid,A1000012345678", Via::kCustomNv, 64, {"A1000012345678"}, Verdict::kResult},
@@ -69,6 +104,10 @@ const WordCase kWords[] = {
      {"AA:BB:CC:DD:EE:03"}, Verdict::kResult},
     {"setbtaddress,AA:BB:CC:DD:EE:04", Via::kInterface, fi::kSetBtAddress,
      {"AA:BB:CC:DD:EE:04"}, Verdict::kResult},
+    {"setPCBASN,PBA0001", Via::kFacade, 0, {"PBA0001"}, Verdict::kResult, "", pcbaSerialNumber},
+    {"setElabel,41 42", Via::kFacade, 0, {"AB"}, Verdict::kResult, "", elabelImage},
+    {"rudaruro,open", Via::kFacade, 0, {"30"}, Verdict::kResult, "", rudarUroNode},
+    {"setPressureData,1013", Via::kFacade, 0, {"1013"}, Verdict::kResult, "", pressureData},
     {"SetPLSensorCalibFlag,pass", Via::kInterface, fi::kPlCalibFlag, {"true"}, Verdict::kResult},
     {"SetPLSensorTestFlag,pass", Via::kInterface, fi::kPlTestFlag, {"true"}, Verdict::kResult},
     {"SetNfcTestFlag,fail", Via::kInterface, fi::kNfcTestFlag, {"false"}, Verdict::kResult},
@@ -84,7 +123,20 @@ std::string productField(fakes::FakeCustomNv& nv, int offset) {
   return std::string(field, strnlen(field, 32));
 }
 
+TEST_F(CtrlTest, EveryWordIsFiledForEveryBuildWithItsArgumentCount) {
+  EXPECT_EQ(table->cmdMap.size(), 36u);
+  for (const WordCase& c : kWords) {
+    const std::string word = std::string(c.line).substr(0, std::string(c.line).find(','));
+    auto it = table->cmdMap.find(word);
+    ASSERT_NE(it, table->cmdMap.end()) << word;
+    EXPECT_EQ(it->second->version, kAlways) << word;
+    // Words given with an item need it; the others take none.
+    EXPECT_EQ(it->second->paramNum, word.size() < strlen(c.line) ? 2 : 0) << word;
+  }
+}
+
 TEST_F(CtrlTest, EachWordMakesItsCallAndAnswersItsResult) {
+  sim_root::removeNode(kElabelImage);  // the upload's chunk then starts the image
   fi->answer(fi::kWechatKey).texts = {"key 7 done"};
   for (const WordCase& c : kWords) {
     fi->clearCalls();
@@ -105,12 +157,17 @@ TEST_F(CtrlTest, EachWordMakesItsCallAndAnswersItsResult) {
         EXPECT_EQ(nv->callsAt(kProductWrite).size(), 1u) << c.line;
         EXPECT_TRUE(fi->calls().empty()) << c.line;
         break;
+      case Via::kFacade:
+        EXPECT_EQ(c.stored(*facade), c.args[0]) << c.line;
+        EXPECT_TRUE(fi->calls().empty()) << c.line;
+        break;
       case Via::kNothing:
         EXPECT_TRUE(fi->calls().empty()) << c.line;
         EXPECT_TRUE(nv->calls().empty()) << c.line;
         break;
     }
-    if (c.verdict == Verdict::kAlways) continue;
+    // The facade words' failures: the suite without a facade.
+    if (c.verdict == Verdict::kAlways || c.via == Via::kFacade) continue;
 
     // The same word when the operation fails.
     fakes::Answer& answer = c.via == Via::kCustomNv ? nv->answer(kProductWrite) : fi->answer(c.where);
@@ -301,6 +358,52 @@ TEST_F(NoServiceCtrlTest, WordsFailWhenTheirServiceIsMissing) {
     EXPECT_EQ(r.serial, kFail) << line;
   }
   EXPECT_EQ(ask(*table, "SYNC").serial, kPass);
+}
+
+// The platform's own store cannot write serial numbers: the word fails.
+TEST_F(CtrlTest, SerialNumberWordsAnswerThePlatformStoresRefusal) {
+  delete facade->mFactoryNv;
+  facade->mFactoryNv = new factoryNv(facade->mConf);
+  EXPECT_EQ(ask("setSn,SN20260001").serial, kFail);
+  EXPECT_TRUE(sim_log::logged("", "nonsupport set_sn"));
+  EXPECT_EQ(ask("setPhonesn,PSN20260001").serial, kFail);
+  EXPECT_TRUE(sim_log::logged("", "nonsupport set_PhoneSN"));
+}
+
+const char* const kFacadeWords[] = {"setSn,SN1",        "setPhonesn,PSN1",     "setPCBASN,PBA1",
+                                    "setElabel,41 42",  "rudaruro,open",       "setPressureData,9"};
+
+void expectFacadeWordsFail(ata_ctrl& table) {
+  const std::string pcbaSn = sim_root::readNode("/efs/factory/pba_sn");
+  for (const char* line : kFacadeWords) {
+    const Reply r = ask(table, line);
+    EXPECT_TRUE(r.served) << line;
+    EXPECT_EQ(r.serial, kFail) << line;
+  }
+  EXPECT_EQ(sim_root::readNode("/efs/factory/pba_sn"), pcbaSn);
+  EXPECT_EQ(sim_props::get("persist.vendor.pressure.standard_data"), "");
+}
+
+TEST_F(NoServiceCtrlTest, FacadeWordsFailWithoutAFacade) {
+  ASSERT_EQ(bspFactoryComm::getInstance(), nullptr);
+  expectFacadeWordsFail(*table);
+  EXPECT_TRUE(sim_log::logged("", "bspFactoryComm is null"));
+}
+
+// A facade built after the table is reached by the words that read the
+// instance at their call; the table's own copy stays empty.
+TEST_F(NoServiceCtrlTest, FacadeBuiltAfterTheTableServesOnlyTheInstanceWords) {
+  bspFactoryComm facade;
+  EXPECT_EQ(ask(*table, "setSn,SN1").serial, kFail);
+  EXPECT_EQ(ask(*table, "setPressureData,9").serial, kPass);
+  EXPECT_EQ(sim_props::get("persist.vendor.pressure.standard_data"), "9");
+}
+
+// The table outlives the facade it copied: nothing reaches the freed facade.
+TEST_F(CtrlTest, FacadeWordsFailOnceTheFacadeIsGone) {
+  facade.reset();
+  ASSERT_NE(table->facade, nullptr);
+  expectFacadeWordsFail(*table);
 }
 
 }  // namespace
