@@ -121,36 +121,32 @@ bool rearFlashlight(FI& u, ATParameter& p) {
                                r.find("cold") != std::string::npos);
 }
 
-bool mainBacklight(FI& u, ATParameter& p) { return u.opt_backlight(0, paramItem(p) == "open" ? 1 : 0); }
+bool mainBacklight(FI& u, ATParameter& p) {
+  return u.opt_backlight(0, paramItem(p) == "open" ? 1 : 0);
+}
 
-// The 14 flags a station sends, in record order; both 5G flags stay false.
-bool QEN_CALI_FLAG::*const kStationCaliFlags[] = {
-    &QEN_CALI_FLAG::cali_gsm,  &QEN_CALI_FLAG::cali_gsm_multi,  &QEN_CALI_FLAG::cali_td,
-    &QEN_CALI_FLAG::cali_td_multi, &QEN_CALI_FLAG::cali_w,      &QEN_CALI_FLAG::cali_w_multi,
-    &QEN_CALI_FLAG::cali_cdma, &QEN_CALI_FLAG::cali_cdma_multi, &QEN_CALI_FLAG::cali_tdd,
-    &QEN_CALI_FLAG::cali_tdd_multi, &QEN_CALI_FLAG::cali_fdd,   &QEN_CALI_FLAG::cali_fdd_multi,
-    &QEN_CALI_FLAG::cali_lte,  &QEN_CALI_FLAG::cali_lte_multi,
+struct CaliField {
+  const char* name;
+  bool QEN_CALI_FLAG::*flag;
 };
-constexpr size_t kStationCaliCount = sizeof(kStationCaliFlags) / sizeof(kStationCaliFlags[0]);
 
-// "{.cali_gsm = 1, .cali_gsm_multi = 0, ...}", the form the station log shows.
+#define CALI_FIELD(f) {#f, &QEN_CALI_FLAG::f}
+// Record order. A station sends the first 14; both 5G flags stay false.
+const CaliField kCaliFields[] = {
+    CALI_FIELD(cali_gsm), CALI_FIELD(cali_gsm_multi), CALI_FIELD(cali_td),
+    CALI_FIELD(cali_td_multi), CALI_FIELD(cali_w), CALI_FIELD(cali_w_multi),
+    CALI_FIELD(cali_cdma), CALI_FIELD(cali_cdma_multi), CALI_FIELD(cali_tdd),
+    CALI_FIELD(cali_tdd_multi), CALI_FIELD(cali_fdd), CALI_FIELD(cali_fdd_multi),
+    CALI_FIELD(cali_lte), CALI_FIELD(cali_lte_multi), CALI_FIELD(cali_5g),
+    CALI_FIELD(cali_5g_multi),
+};
+#undef CALI_FIELD
+constexpr size_t kStationCaliCount = 14;
+
+// "{.cali_gsm = 1, .cali_gsm_multi = 0, ...}"
 std::string caliText(const QEN_CALI_FLAG& f) {
-  struct Field {
-    const char* name;
-    bool QEN_CALI_FLAG::*flag;
-  };
-  static const Field kFields[] = {
-      {"cali_gsm", &QEN_CALI_FLAG::cali_gsm},   {"cali_gsm_multi", &QEN_CALI_FLAG::cali_gsm_multi},
-      {"cali_td", &QEN_CALI_FLAG::cali_td},     {"cali_td_multi", &QEN_CALI_FLAG::cali_td_multi},
-      {"cali_w", &QEN_CALI_FLAG::cali_w},       {"cali_w_multi", &QEN_CALI_FLAG::cali_w_multi},
-      {"cali_cdma", &QEN_CALI_FLAG::cali_cdma}, {"cali_cdma_multi", &QEN_CALI_FLAG::cali_cdma_multi},
-      {"cali_tdd", &QEN_CALI_FLAG::cali_tdd},   {"cali_tdd_multi", &QEN_CALI_FLAG::cali_tdd_multi},
-      {"cali_fdd", &QEN_CALI_FLAG::cali_fdd},   {"cali_fdd_multi", &QEN_CALI_FLAG::cali_fdd_multi},
-      {"cali_lte", &QEN_CALI_FLAG::cali_lte},   {"cali_lte_multi", &QEN_CALI_FLAG::cali_lte_multi},
-      {"cali_5g", &QEN_CALI_FLAG::cali_5g},     {"cali_5g_multi", &QEN_CALI_FLAG::cali_5g_multi},
-  };
   std::string text = "{";
-  for (const Field& field : kFields) {
+  for (const CaliField& field : kCaliFields) {
     if (text.size() > 1) text += ", ";
     text += std::string(".") + field.name + " = " + (f.*field.flag ? "1" : "0");
   }
@@ -169,7 +165,7 @@ bool setQenCali(FI& u, ATParameter& p) {
     return false;
   }
   QEN_CALI_FLAG record{};
-  for (size_t i = 0; i < kStationCaliCount; ++i) record.*kStationCaliFlags[i] = flags[i] == '1';
+  for (size_t i = 0; i < kStationCaliCount; ++i) record.*kCaliFields[i].flag = flags[i] == '1';
   MMI_LOGI("qen_cali_flag:%s", caliText(record).c_str());
   return u.set_qen_cali_flag(record);
 }
@@ -182,8 +178,7 @@ bool setElabel(ATParameter& p) {
 
 bool vibratorCaliF0(FI& u) { return u.vibrator_cali() != -1; }
 
-// Flushes every file system; the second lets slow storage settle before
-// the station powers the phone off.
+// Flushes every file system, then waits a second before answering.
 bool syncAll(FI&) {
   sync();
   std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -206,8 +201,8 @@ ata_ctrl::ata_ctrl() {
   addCmd("set_mtk_rtc_enable", 0, fixed(u, [](FI& f) { return f.set_mtk_rtc_file("alarm 1"); }));
   addCmd("startcharge", 0, fixed(u, &FI::start_charge));
   addCmd("stopcharge", 0, fixed(u, &FI::stop_charge));
-  addCmd("writemmicu", 2, itemIs(u, "pass", [](FI& f, bool on) { return f.writeCurrentMarkBitToNV(1, on); }));
-  addCmd("writepcbcu", 2, itemIs(u, "pass", [](FI& f, bool on) { return f.writeCurrentMarkBitToNV(3, on); }));
+  addCmd("writemmicu", 2, itemIs(u, "pass", [](FI& f, bool set) { return f.writeCurrentMarkBitToNV(1, set); }));
+  addCmd("writepcbcu", 2, itemIs(u, "pass", [](FI& f, bool set) { return f.writeCurrentMarkBitToNV(3, set); }));
   addCmd("modem", 2, itemIs(u, "open", &FI::ctrModem));
   addCmd("backlight", 2, withClient(u, mainBacklight));
   addCmd("led", 2, withClient(u, nodeLed));
