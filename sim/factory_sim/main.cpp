@@ -100,6 +100,16 @@ bool makeLink(const std::string& target, const std::string& link) {
   return true;
 }
 
+// The phone's sensors hardware module, unless the profile brings its own.
+void installSensorsModule() {
+  static const char kModule[] = "/vendor/lib64/hw/sensors.default.so";
+  struct stat st;
+  if (lstat(kModule, &st) == 0 && !S_ISLNK(st.st_mode)) return;
+  mkdir("/vendor/lib64", 0755);
+  mkdir("/vendor/lib64/hw", 0755);
+  makeLink(SIM_SENSORS_MODULE, kModule);
+}
+
 bool answerDiag(const std::vector<unsigned char>& request, std::vector<unsigned char>* reply) {
   sim_diag::Result r = sim_diag::request(sim_diag::Packet(request.begin(), request.end()),
                                          kDiagTimeoutMs);
@@ -141,6 +151,7 @@ int main(int argc, char** argv) {
   sim_services::registerQcriNvOptService();
   sim_services::registerLightService();
   sim_services::registerSensorServices();
+  installSensorsModule();
   // The device facade and the factory-interface service the hardware host
   // serves through it come before the hub: the AT tables copy the facade's
   // instance, and the hub connects to the service.

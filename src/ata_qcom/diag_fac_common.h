@@ -29,10 +29,17 @@ inline bool fac_answered(const ata_msg_t& answer) { return answer.result == 0; }
 // it) and status 0; anything else leaves status 1 and no text.
 void fac_put_answer(uint8_t* rsp, size_t rsp_len, const ata_msg_t& answer);
 
-// Whole handlers of the two common shapes, `rsp_len` bytes with a result
+// The status byte of a result that decides it whole: 0 for 0, else its low
+// byte, or 1 when that byte is 0 (a result of 256 must not read as passed).
+uint8_t fac_result_status(int32_t result);
+
+// Whole handlers of the common shapes, `rsp_len` bytes with a result
 // byte: ctrl `words`, status 0 when answered (the request must hold `need`
 // bytes); query `words`, as fac_put_answer.
 void* fac_ctrl_status(const char* func, void* req_pkt, uint16_t pkt_len, unsigned int rsp_len,
                       const std::string& words, size_t need = 0);
 void* fac_query_text(const char* func, void* req_pkt, uint16_t pkt_len, unsigned int rsp_len,
                      const std::string& words);
+// query `words`, status 0 when answered; no text.
+void* fac_query_status(const char* func, void* req_pkt, uint16_t pkt_len, unsigned int rsp_len,
+                       const std::string& words);

@@ -43,12 +43,12 @@
 
 // group 2: OEM records
 #define FAC_GROUP_2(FAC) \
-  FAC(0, qendiag_fac_oem_set, NOT_BUILT) \
-  FAC(1, qendiag_fac_oem_get, NOT_BUILT) \
-  FAC(2, qendiag_fac_oem_color_set, NOT_BUILT) \
-  FAC(3, qendiag_fac_oem_color_get, NOT_BUILT) \
-  FAC(4, qendiag_fac_oem_sku_set, NOT_BUILT) \
-  FAC(5, qendiag_fac_oem_sku_get, NOT_BUILT)
+  FAC(0, qendiag_fac_oem_set, BUILT) \
+  FAC(1, qendiag_fac_oem_get, BUILT) \
+  FAC(2, qendiag_fac_oem_color_set, BUILT) \
+  FAC(3, qendiag_fac_oem_color_get, BUILT) \
+  FAC(4, qendiag_fac_oem_sku_set, BUILT) \
+  FAC(5, qendiag_fac_oem_sku_get, BUILT)
 
 // group 3: power
 #define FAC_GROUP_3(FAC) \
@@ -59,14 +59,14 @@
 
 // group 4: wifi, Bluetooth, EFS records and persistent flags
 #define FAC_GROUP_4(FAC) \
-  FAC(0, qendiag_fac_wifi_bt_set, NOT_BUILT) \
-  FAC(1, qendiag_fac_wifi_bt_get, NOT_BUILT) \
-  FAC(2, qendiag_fac_efs_serialJDM_read, NOT_BUILT) \
-  FAC(3, qendiag_fac_efs_serialJDM_write, NOT_BUILT) \
-  FAC(4, qendiag_fac_efs_omit_read, NOT_BUILT) \
-  FAC(5, qendiag_fac_efs_omit_write, NOT_BUILT) \
-  FAC(6, qendiag_fac_nv_hwversion_read, NOT_BUILT) \
-  FAC(7, qendiag_fac_nv_hwversion_write, NOT_BUILT) \
+  FAC(0, qendiag_fac_wifi_bt_set, BUILT) \
+  FAC(1, qendiag_fac_wifi_bt_get, BUILT) \
+  FAC(2, qendiag_fac_efs_serialJDM_read, BUILT) \
+  FAC(3, qendiag_fac_efs_serialJDM_write, BUILT) \
+  FAC(4, qendiag_fac_efs_omit_read, BUILT) \
+  FAC(5, qendiag_fac_efs_omit_write, BUILT) \
+  FAC(6, qendiag_fac_nv_hwversion_read, BUILT) \
+  FAC(7, qendiag_fac_nv_hwversion_write, BUILT) \
   FAC(8, qendiag_persist_fac_flag_read, NOT_BUILT) \
   FAC(9, qendiag_persist_fac_flag_write, NOT_BUILT)
 
@@ -82,59 +82,59 @@
 
 // group 9: wifi
 #define FAC_GROUP_9(FAC) \
-  FAC(0, qendiag_fac_wifi_set_props, NOT_BUILT) \
-  FAC(1, qendiag_fac_check_wifi_bt_gps_status, NOT_BUILT) \
-  FAC(2, qendiag_fac_close_wifi, NOT_BUILT) \
-  FAC(3, qendiag_fac_get_wifi_propstatus, NOT_BUILT) \
-  FAC(4, qendiag_fac_set_wifi_bin, NOT_BUILT) \
-  FAC(5, qendiag_fac_set_wcn_enable, NOT_BUILT)
+  FAC(0, qendiag_fac_wifi_set_props, BUILT) \
+  FAC(1, qendiag_fac_check_wifi_bt_gps_status, BUILT) \
+  FAC(2, qendiag_fac_close_wifi, BUILT) \
+  FAC(3, qendiag_fac_get_wifi_propstatus, BUILT) \
+  FAC(4, qendiag_fac_set_wifi_bin, BUILT) \
+  FAC(5, qendiag_fac_set_wcn_enable, BUILT)
 
 // group 12: GPIO, SD card and SIM cards
 #define FAC_GROUP_12(FAC) \
-  FAC(0, qendiag_fac_get_gpio_stus, NOT_BUILT) \
-  FAC(1, qendiag_fac_sdcard_test, NOT_BUILT) \
-  FAC(2, qendiag_fac_simcard_detect, NOT_BUILT) \
-  FAC(3, qendiag_fac_simcard1_status, NOT_BUILT) \
-  FAC(4, qendiag_fac_simcard2_status, NOT_BUILT)
+  FAC(0, qendiag_fac_get_gpio_stus, BUILT) \
+  FAC(1, qendiag_fac_sdcard_test, BUILT) \
+  FAC(2, qendiag_fac_simcard_detect, BUILT) \
+  FAC(3, qendiag_fac_simcard1_status, BUILT) \
+  FAC(4, qendiag_fac_simcard2_status, BUILT)
 
 // group 13: sensors
 #define FAC_GROUP_13(FAC) \
-  FAC(0, qendiag_fac_sensor_acc, NOT_BUILT) \
-  FAC(1, qendiag_fac_sensor_pro, NOT_BUILT) \
-  FAC(2, qendiag_fac_sensor_gyr, NOT_BUILT) \
-  FAC(3, qendiag_fac_sensor_mag, NOT_BUILT) \
-  FAC(4, qendiag_fac_dev_info, NOT_BUILT) \
-  FAC(5, qendiag_fac_sensor_optical, NOT_BUILT) \
-  FAC(6, qendiag_fac_sensor_sar, NOT_BUILT) \
-  FAC(9, qendiag_fac_sensor_pressure, NOT_BUILT)
+  FAC(0, qendiag_fac_sensor_acc, BUILT) \
+  FAC(1, qendiag_fac_sensor_pro, BUILT) \
+  FAC(2, qendiag_fac_sensor_gyr, BUILT) \
+  FAC(3, qendiag_fac_sensor_mag, BUILT) \
+  FAC(4, qendiag_fac_dev_info, BUILT) \
+  FAC(5, qendiag_fac_sensor_optical, BUILT) \
+  FAC(6, qendiag_fac_sensor_sar, BUILT) \
+  FAC(9, qendiag_fac_sensor_pressure, BUILT)
 
 // group 14: hardware information
 #define FAC_GROUP_14(FAC) \
-  FAC(0, qendiag_fac_get_hwinfo, NOT_BUILT) \
-  FAC(2, qendiag_fac_check_hwinfo, NOT_BUILT)
+  FAC(0, qendiag_fac_get_hwinfo, BUILT) \
+  FAC(2, qendiag_fac_check_hwinfo, BUILT)
 
 // group 15: audio
 #define FAC_GROUP_15(FAC) \
-  FAC(0, qendiag_fac_get_headset_info, NOT_BUILT) \
-  FAC(1, qendiag_fac_get_smartpa_data, NOT_BUILT) \
-  FAC(2, qendiag_fac_get_vibrator_info, NOT_BUILT)
+  FAC(0, qendiag_fac_get_headset_info, BUILT) \
+  FAC(1, qendiag_fac_get_smartpa_data, BUILT) \
+  FAC(2, qendiag_fac_get_vibrator_info, BUILT)
 
 // group 18: camera
 #define FAC_GROUP_18(FAC) \
-  FAC(0, qendiag_fac_check_VR_status, NOT_BUILT) \
-  FAC(1, qendiag_fac_check_flashlight_cali_status, NOT_BUILT) \
-  FAC(2, qendiag_fac_check_camera_cali_status, NOT_BUILT) \
-  FAC(3, qendiag_fac_check_camera_iris_camera_status, NOT_BUILT) \
-  FAC(4, qendiag_fac_check_camera_infrared_led_status, NOT_BUILT) \
-  FAC(5, qendiag_fac_check_camera_Iris_register, NOT_BUILT) \
-  FAC(6, qendiag_fac_check_camera_Iris_recognition, NOT_BUILT) \
-  FAC(7, qendiag_fac_start_camera_cali_apk, NOT_BUILT) \
-  FAC(8, qendiag_fac_start_camera_verify_apk, NOT_BUILT) \
-  FAC(9, qendiag_fac_start_camera_raw_apk, NOT_BUILT)
+  FAC(0, qendiag_fac_check_VR_status, BUILT) \
+  FAC(1, qendiag_fac_check_flashlight_cali_status, BUILT) \
+  FAC(2, qendiag_fac_check_camera_cali_status, BUILT) \
+  FAC(3, qendiag_fac_check_camera_iris_camera_status, BUILT) \
+  FAC(4, qendiag_fac_check_camera_infrared_led_status, BUILT) \
+  FAC(5, qendiag_fac_check_camera_Iris_register, BUILT) \
+  FAC(6, qendiag_fac_check_camera_Iris_recognition, BUILT) \
+  FAC(7, qendiag_fac_start_camera_cali_apk, BUILT) \
+  FAC(8, qendiag_fac_start_camera_verify_apk, BUILT) \
+  FAC(9, qendiag_fac_start_camera_raw_apk, BUILT)
 
 // group 19: camera verification
 #define FAC_GROUP_19(FAC) \
-  FAC(0, qendiag_fac_check_valtor_dual_verify_result, NOT_BUILT)
+  FAC(0, qendiag_fac_check_valtor_dual_verify_result, BUILT)
 
 // The groups that have rows; every other group up to 20 is empty.
 #define FAC_GROUPS(GROUP) GROUP(0) GROUP(2) GROUP(3) GROUP(4) GROUP(6) GROUP(9) GROUP(12) GROUP(13) GROUP(14) GROUP(15) GROUP(18) GROUP(19)

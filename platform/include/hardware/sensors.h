@@ -132,3 +132,31 @@ struct sensors_direct_mem_t {
   size_t size;
   const native_handle_t* handle;
 };
+
+// ---- the sensors hardware module ------------------------------------------
+#include <hardware/hardware.h>
+
+#define SENSORS_HARDWARE_MODULE_ID "sensors"
+#define SENSORS_HARDWARE_POLL "poll"
+
+struct sensors_module_t {
+  struct hw_module_t common;
+  // The module's sensors; their count.
+  int (*get_sensors_list)(struct sensors_module_t* module, struct sensor_t const** list);
+};
+
+struct sensors_poll_device_t {
+  struct hw_device_t common;
+  int (*activate)(struct sensors_poll_device_t* dev, int handle, int enabled);
+  int (*setDelay)(struct sensors_poll_device_t* dev, int handle, int64_t ns);
+  int (*poll)(struct sensors_poll_device_t* dev, sensors_event_t* data, int count);
+};
+
+static inline int sensors_open(const struct hw_module_t* module,
+                               struct sensors_poll_device_t** device) {
+  return module->methods->open(module, SENSORS_HARDWARE_POLL, (struct hw_device_t**)device);
+}
+
+static inline int sensors_close(struct sensors_poll_device_t* device) {
+  return device->common.close(&device->common);
+}
