@@ -97,7 +97,7 @@ int get_headset_info() {
 }
 
 int sendit(int value) {
-  unique_fd fd(open_cloexec(kVibratorNode, O_WRONLY));
+  unique_fd fd(open_cloexec(kVibratorNode, O_WRONLY | O_TRUNC));
   if (!fd.ok()) return errno;
   char text[16];
   const int n = snprintf(text, sizeof(text), "%d\n", value);

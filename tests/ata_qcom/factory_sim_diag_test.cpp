@@ -191,3 +191,35 @@ TEST(FactorySimDiag, SystemPowerAndBatteryGroupsAnswer) {
 }
 
 }  // namespace
+
+TEST(FactorySimDiag, DeviceCameraAudioRecordAndAddressGroupsAnswer) {
+  sim_phone::factory_sim sim(std::vector<std::string>{});
+  ASSERT_TRUE(sim.ready());
+  // The phone keeps its sensors hardware module where the loader looks.
+  EXPECT_TRUE(sim_root::exists("/vendor/lib64/hw/sensors.default.so"));
+  auto status = [](uint16_t group, uint32_t sub, size_t length, uint8_t s,
+                   const std::string& text = "") {
+    return diag_test::facStatusReply(group, sub, length, s, text);
+  };
+  // 2/4 and 2/5: a SKU text through the phone's custom-NV service and back.
+  const std::string sku("SKU-99H-P1\0\0\0\0\0\0", 16);
+  Packet set{0};
+  set.insert(set.end(), sku.begin(), sku.end());
+  EXPECT_EQ(status(2, 4, 20, 0), sim.diag(facRequest(2, 4, 0, set)));
+  EXPECT_EQ(status(2, 5, 36, 0, sku), sim.diag(facRequest(2, 5, 0, {0})));
+  // 4/2 id 11: the SIM detection record has no read.
+  EXPECT_EQ(status(4, 2, 81, 1), sim.diag(facRequest(4, 2, 0, {11})));
+  // 9/3: the radio test property is not set on this phone.
+  EXPECT_EQ(status(9, 3, 20, 1), sim.diag(facRequest(9, 3)));
+  // 12/1: the phone lists its SD card.
+  EXPECT_EQ(status(12, 1, 20, 0), sim.diag(facRequest(12, 1)));
+  // 13/4 id 5 and 14/0 item 18 name no item.
+  EXPECT_EQ(status(13, 4, 49, 1), sim.diag(facRequest(13, 4, 0, {5})));
+  EXPECT_EQ(status(14, 0, 84, 1), sim.diag(facRequest(14, 0, 0, {18, 0})));
+  // 15/1 item 4 is no amplifier item.
+  EXPECT_EQ(status(15, 1, 33, 1), sim.diag(facRequest(15, 1, 0, {4})));
+  // 18/4: the iris LED state node.
+  EXPECT_EQ(status(18, 4, 20, 0, "\x01"), sim.diag(facRequest(18, 4)));
+  // 19/0: no test application answers the dual verification.
+  EXPECT_EQ(status(19, 0, 20, 1), sim.diag(facRequest(19, 0)));
+}
