@@ -3,7 +3,6 @@
 // helpers the diag server exports beside them.
 #include "ata_qcom/diag_audio.h"
 
-#include <android/log.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -27,11 +26,8 @@ constexpr unsigned kVibratorReply = 24;
 constexpr size_t kU8Payload = kFacHeaderSize + 1;
 constexpr size_t kU16Payload = kFacHeaderSize + 2;
 
-constexpr const char kNodeTag[] = "Diag_Server_main";
 constexpr const char kHeadsetNode[] = "/sys/class/switch/h2w/state";
 constexpr const char kVibratorNode[] = "/sys/class/timed_output/vibrator/enable";
-
-#define NODE_LOG(fmt, ...) __android_log_print(ANDROID_LOG_ERROR, kNodeTag, fmt, ##__VA_ARGS__)
 
 // The vibrator operations by number: the first is a control, the others
 // queries.
@@ -83,16 +79,16 @@ void* qendiag_fac_get_vibrator_info(void* req_pkt, uint16_t pkt_len) {
 int get_headset_info() {
   unique_fd fd(open_cloexec(kHeadsetNode, O_RDONLY));
   if (!fd.ok()) {
-    NODE_LOG("Can't open %s\n", kHeadsetNode);
+    DIAG_SERVER_LOG("Can't open %s\n", kHeadsetNode);
     return -1;
   }
   char buf[4] = {};
   if (read_fully(fd.get(), buf, 3) < 0) {
-    NODE_LOG("Can't read %s\n", kHeadsetNode);
+    DIAG_SERVER_LOG("Can't read %s\n", kHeadsetNode);
     return -2;
   }
   const int state = parse_int(buf).value_or(0);
-  NODE_LOG("headset_state is %d", state);
+  DIAG_SERVER_LOG("headset_state is %d", state);
   return state;
 }
 

@@ -3,6 +3,7 @@
 // answered result, a query whose answer text becomes the reply's text, a
 // bounded copy of text into a reply, and the line logged when a value
 // cannot be read.
+#include <android/log.h>
 #include <stddef.h>
 #include <stdint.h>
 
@@ -10,6 +11,11 @@
 
 #include "ata/ata_msg.h"
 #include "ata_qcom/qen_diag_fac.h"
+
+// The node helpers the diag server exports beside its handlers write to the
+// Android log under the server's own tag.
+#define DIAG_SERVER_LOG(fmt, ...) \
+  __android_log_print(ANDROID_LOG_ERROR, "Diag_Server_main", fmt, ##__VA_ARGS__)
 
 // Where the replies' texts start: right after the result byte.
 constexpr size_t kFacTextOffset = kFacResultOffset + 1;

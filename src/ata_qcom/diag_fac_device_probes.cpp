@@ -1,7 +1,6 @@
 // The node and test helpers the diag server exports beside the device
 // groups: a GPIO's value, the SIM test's output, its clean-up, and a sensor
 // name from the sensors hardware module. Their lines go to the Android log.
-#include <android/log.h>
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -14,6 +13,7 @@
 
 #include <string>
 
+#include "ata_qcom/diag_fac_common.h"
 #include "ata_qcom/diag_fac_device.h"
 #include "fd_util.h"
 #include "utils/file_utils.h"
@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr const char kNodeTag[] = "Diag_Server_main";
 // Relative to the working directory, as the diag server has always used it.
 constexpr const char kGpioExport[] = "sys/class/gpio/export";
 constexpr int kGpioValueMax = 256;  // 255 characters and the NUL
@@ -29,8 +28,6 @@ constexpr const char kSimOutput[] = "/cache/FTM_AP/sim_output.txt";
 constexpr unsigned kSimSettleUs = 3 * 1000 * 1000;
 constexpr size_t kSimLineMax = 1024;
 constexpr size_t kSensorWordMax = 64;
-
-#define NODE_LOG(fmt, ...) __android_log_print(ANDROID_LOG_ERROR, kNodeTag, fmt, ##__VA_ARGS__)
 
 int sim_state[2];
 
@@ -53,18 +50,18 @@ char* get_gpio_status(const char* gpio) {
   const std::string path = std::string("/sys/class/gpio/gpio") + gpio + "/value";
   char value[kGpioValueMax] = {};
   read_file(path.c_str(), value, sizeof(value));
-  NODE_LOG("get_gpio_status is ok,gpio%s value is %s\n", gpio, value);
+  DIAG_SERVER_LOG("get_gpio_status is ok,gpio%s value is %s\n", gpio, value);
   return strdup(value);
 }
 
 int* simcard_start_test() {
-  NODE_LOG("%s,start\n", __func__);
+  DIAG_SERVER_LOG("%s,start\n", __func__);
   sim_state[0] = sim_state[1] = 0;
   f_usleep(kSimSettleUs);
-  NODE_LOG("parse_sim_state begin\n");
+  DIAG_SERVER_LOG("parse_sim_state begin\n");
   FILE* f = fopen(kSimOutput, "re");
   if (f == nullptr) {
-    NODE_LOG("open fail");
+    DIAG_SERVER_LOG("open fail");
   } else {
     char line[kSimLineMax];
     int slot = -1;
@@ -73,14 +70,14 @@ int* simcard_start_test() {
       if (line[0] == '#') continue;
       if (afterHeader) {
         afterHeader = false;
-        NODE_LOG("found one card : %s\n", line);
+        DIAG_SERVER_LOG("found one card : %s\n", line);
         if (strstr(line, "card state Present") != nullptr && (slot == 0 || slot == 1)) {
           sim_state[slot] = 1;
         }
         continue;
       }
       if (strncmp(line, "CARD", 4) == 0) {
-        NODE_LOG("FFBM SIM: card found : %s\n", line);
+        DIAG_SERVER_LOG("FFBM SIM: card found : %s\n", line);
         int index = -1;
         slot = get_device_index(line, "CARD", &index) == 0 ? index : -1;
         afterHeader = true;
@@ -88,8 +85,8 @@ int* simcard_start_test() {
     }
     fclose(f);
   }
-  NODE_LOG("parse_sim_state end \n");
-  NODE_LOG("%s,finished\n", __func__);
+  DIAG_SERVER_LOG("parse_sim_state end \n");
+  DIAG_SERVER_LOG("%s,finished\n", __func__);
   return sim_state;
 }
 
@@ -110,17 +107,17 @@ int delete_sim_test_files(const char* dir) {
 }
 
 void get_sensor_info(char* out, int type) {
-  NODE_LOG("%s\n", "get_sensor_info");
+  DIAG_SERVER_LOG("%s\n", "get_sensor_info");
   const hw_module_t* module = nullptr;
   const int err = hw_get_module(SENSORS_HARDWARE_MODULE_ID, &module);
   if (err != 0) {
-    NODE_LOG("%s\n", strerror(-err));
+    DIAG_SERVER_LOG("%s\n", strerror(-err));
     return;
   }
   sensors_poll_device_t* device = nullptr;
   const int opened = sensors_open(module, &device);
   if (opened != 0) {
-    NODE_LOG("FFBM SENSOR: sensors_open() failed (%s)\n", strerror(-opened));
+    DIAG_SERVER_LOG("FFBM SENSOR: sensors_open() failed (%s)\n", strerror(-opened));
     return;
   }
   const sensor_t* list = nullptr;
@@ -129,7 +126,7 @@ void get_sensor_info(char* out, int type) {
   for (int i = 0; i < count; ++i) {
     const char* name = list[i].name != nullptr ? list[i].name : "";
     if (strstr(name, "Wakeup Secondary") != nullptr) continue;
-    NODE_LOG("sensor name:%s", name);
+    DIAG_SERVER_LOG("sensor name:%s", name);
     if (list[i].type != type || out == nullptr) continue;
     // The whole first word of the name, not only its first characters.
     const size_t word = strcspn(name, " ");

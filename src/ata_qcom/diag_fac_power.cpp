@@ -3,7 +3,6 @@
 // node helpers.
 #include "ata_qcom/diag_fac_power.h"
 
-#include <android/log.h>
 #include <fcntl.h>
 #include <linux/fb.h>
 #include <string.h>
@@ -29,13 +28,10 @@ constexpr unsigned kChargeReply = 20;
 constexpr size_t kU8Payload = kFacHeaderSize + 1;
 constexpr size_t kU16Payload = kFacHeaderSize + 2;
 
-constexpr const char kNodeTag[] = "Diag_Server_main";
 constexpr const char kFramebuffer[] = "/dev/graphics/fb0";
 constexpr const char kBacklight[] = "/sys/class/leds/lcd-backlight/brightness";
 constexpr const char kWakeUnlock[] = "/sys/power/wake_unlock";
 constexpr const char kAutosleep[] = "/sys/power/autosleep";
-
-#define NODE_LOG(fmt, ...) __android_log_print(ANDROID_LOG_ERROR, kNodeTag, fmt, ##__VA_ARGS__)
 
 // Group 3: the action is handed over and the reply says so, whatever the
 // action makes of it.
@@ -53,7 +49,7 @@ void* powerReply(const char* func, void* req_pkt, uint16_t pkt_len, size_t need,
 bool writeNode(const char* path, const char* text) {
   unique_fd fd(open_cloexec(path, O_WRONLY | O_TRUNC));
   if (!fd.ok()) {
-    NODE_LOG("%s open fail\n", path);
+    DIAG_SERVER_LOG("%s open fail\n", path);
     return false;
   }
   return write_fully(fd.get(), text, strlen(text));
@@ -136,22 +132,22 @@ void* qendiag_fac_ctrl_bat_charge(void* req_pkt, uint16_t pkt_len) {
 bool setSysIdle() {
   mmi_fb_blank(true);
   if (write_file(std::string(kBacklight), std::string("0\n")) <= 0) {
-    NODE_LOG("write brightness error. ");
+    DIAG_SERVER_LOG("write brightness error. ");
     return false;
   }
   return writeNode(kWakeUnlock, "mmi") && writeNode(kAutosleep, "mem");
 }
 
 void mmi_fb_blank(bool blank) {
-  NODE_LOG("xxx::mmi_fb_blank\n");
+  DIAG_SERVER_LOG("xxx::mmi_fb_blank\n");
   unique_fd fd(open_cloexec(kFramebuffer, O_RDWR));
   if (!fd.ok()) {
-    NODE_LOG("xxx::mmi_fb_blank\n");
+    DIAG_SERVER_LOG("xxx::mmi_fb_blank\n");
     return;
   }
   const unsigned long level = blank ? FB_BLANK_POWERDOWN : FB_BLANK_UNBLANK;
   if (retry_eintr([&] { return ioctl(fd.get(), FBIOBLANK, level); }) < 0) {
-    NODE_LOG("xxx::mmi_fb_blank::FB_BLANK_POWERDOWN is fail\n");
+    DIAG_SERVER_LOG("xxx::mmi_fb_blank::FB_BLANK_POWERDOWN is fail\n");
   }
 }
 
@@ -159,7 +155,7 @@ int getBattValue(const char* path, char* buf, int size) {
   if (path == nullptr || buf == nullptr || size < 1) return -1;
   unique_fd fd(open_cloexec(path, O_RDONLY));
   if (!fd.ok()) {
-    NODE_LOG("%s open fail\n", path);
+    DIAG_SERVER_LOG("%s open fail\n", path);
     return -1;
   }
   const ssize_t n = read_fully(fd.get(), buf, static_cast<size_t>(size - 1));
