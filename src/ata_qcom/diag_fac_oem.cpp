@@ -17,6 +17,10 @@
 
 namespace {
 
+using COLOR_ID = customNvUtils::COLOR_ID;
+using CUSTOM_PRODUCT_INFO = customNvUtils::CUSTOM_PRODUCT_INFO;
+using SKU_ID = customNvUtils::SKU_ID;
+
 constexpr unsigned kSetReply = 17;
 constexpr unsigned kGetReply = 49;
 constexpr unsigned kSkuSetReply = 20;
