@@ -23,6 +23,9 @@ inline void putU32(Packet& p, size_t at, uint32_t v) {
   if (p.size() < at + 4) p.resize(at + 4);
   for (int i = 0; i < 4; ++i) p[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
+// A u16 payload.
+inline Packet le16(uint16_t v) { return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)}; }
+
 inline uint16_t u16At(const Packet& p, size_t at) {
   return p.size() < at + 2 ? 0 : static_cast<uint16_t>(p[at] | (p[at + 1] << 8));
 }

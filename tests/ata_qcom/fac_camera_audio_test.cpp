@@ -20,6 +20,7 @@ namespace {
 using diag_test::errorReply;
 using diag_test::facRequest;
 using diag_test::facStatusReply;
+using diag_test::le16;
 using diag_test::Packet;
 using diag_test::RoutedCase;
 using diag_test::send;
@@ -30,8 +31,6 @@ constexpr const char kIrisCamera[] = "/sys/class/velqari/iris/camera";
 constexpr const char kIrisLed[] = "/sys/class/velqari/iris/infrared_led";
 constexpr const char kIrisRegister[] = "/sys/class/velqari/iris/register";
 constexpr const char kIrisRecognition[] = "/sys/class/velqari/iris/recognition";
-
-Packet u16(uint16_t v) { return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)}; }
 
 class FacCamera : public diag_test::RoutedTest {};
 
@@ -46,17 +45,17 @@ TEST_F(FacCamera, RouterWordsAndVerdicts) {
   diag_test::expectRouted(table, {
       {"flash verdict never tested", facRequest(18, 1), facStatusReply(18, 1, 20, 2),
        {"query flash_result"}},
-      {"calibration passed", facRequest(18, 2, 0, u16(0)), facStatusReply(18, 2, 20, 0),
+      {"calibration passed", facRequest(18, 2, 0, le16(0)), facStatusReply(18, 2, 20, 0),
        {"query calib_result"}},
-      {"verification failed", facRequest(18, 2, 0, u16(1)), facStatusReply(18, 2, 20, 1),
+      {"verification failed", facRequest(18, 2, 0, le16(1)), facStatusReply(18, 2, 20, 1),
        {"query verify_result"}},
-      {"unknown kind asks nothing", facRequest(18, 2, 0, u16(3)), facStatusReply(18, 2, 20, 1),
+      {"unknown kind asks nothing", facRequest(18, 2, 0, le16(3)), facStatusReply(18, 2, 20, 1),
        {}},
-      {"calibration app started", facRequest(18, 7, 0, u16(1)), facStatusReply(18, 7, 20, 0),
+      {"calibration app started", facRequest(18, 7, 0, le16(1)), facStatusReply(18, 7, 20, 0),
        {"ctrl start_camera_cali_apk,1"}},
-      {"verification app stop failed", facRequest(18, 8, 0, u16(0)),
+      {"verification app stop failed", facRequest(18, 8, 0, le16(0)),
        facStatusReply(18, 8, 20, 1), {"ctrl start_camera_verify_apk,0"}},
-      {"raw app switch 2 sends nothing", facRequest(18, 9, 0, u16(2)),
+      {"raw app switch 2 sends nothing", facRequest(18, 9, 0, le16(2)),
        facStatusReply(18, 9, 20, 1), {}},
       {"switch cut short", shortSwitch, errorReply(20, withError(shortSwitch, 3)), {}},
       {"dual verification", facRequest(19, 0), facStatusReply(19, 0, 20, 0),
@@ -134,13 +133,13 @@ TEST_F(FacAudio, RouterWordsAndReplies) {
        facStatusReply(15, 1, 33, 3), {"query smartpa,rel"}},
       {"amplifier item 4 asks nothing", facRequest(15, 1, 0, {4}), facStatusReply(15, 1, 33, 1),
        {}},
-      {"vibrator f0 as far as the reply holds", facRequest(15, 2, 0, u16(0)),
+      {"vibrator f0 as far as the reply holds", facRequest(15, 2, 0, le16(0)),
        facStatusReply(15, 2, 24, 0, "170.5Hz"), {"ctrl vibrator_cali_f0"}},
-      {"vibrator calibration failed", facRequest(15, 2, 0, u16(1)), facStatusReply(15, 2, 24, 1),
+      {"vibrator calibration failed", facRequest(15, 2, 0, le16(1)), facStatusReply(15, 2, 24, 1),
        {"query vibrator_cali_cal"}},
-      {"vibrator receive calibration", facRequest(15, 2, 0, u16(3)),
+      {"vibrator receive calibration", facRequest(15, 2, 0, le16(3)),
        facStatusReply(15, 2, 24, 0, "ok"), {"query vibrator_cali_receive_cal"}},
-      {"vibrator operation 4", facRequest(15, 2, 0, u16(4)), facStatusReply(15, 2, 24, 1), {}},
+      {"vibrator operation 4", facRequest(15, 2, 0, le16(4)), facStatusReply(15, 2, 24, 1), {}},
   });
 }
 

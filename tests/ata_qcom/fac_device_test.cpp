@@ -19,13 +19,12 @@ namespace {
 
 using diag_test::facRequest;
 using diag_test::facStatusReply;
+using diag_test::le16;
 using diag_test::Packet;
 using diag_test::send;
 using sim_log::logged;
 
 constexpr const char kPersist[] = "/mnt/vendor/persist/";
-
-Packet u16(uint16_t v) { return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)}; }
 
 class FacDevice : public diag_test::RoutedTest {};
 
@@ -87,9 +86,9 @@ TEST_F(FacDevice, RouterWords) {
       {"fingerprint id failed", facRequest(13, 4, 0, {4}), facStatusReply(13, 4, 49, 1),
        {"query fp_uid"}},
       {"device id 7", facRequest(13, 4, 0, {7}), facStatusReply(13, 4, 49, 1), {}},
-      {"item 8 asks the flash word", facRequest(14, 0, 0, u16(8)),
+      {"item 8 asks the flash word", facRequest(14, 0, 0, le16(8)),
        facStatusReply(14, 0, 84, 0, std::string(64, 'h')), {"query hwinfo,flash"}},
-      {"item 18 asks nothing", facRequest(14, 0, 0, u16(18)), facStatusReply(14, 0, 84, 1), {}},
+      {"item 18 asks nothing", facRequest(14, 0, 0, le16(18)), facStatusReply(14, 0, 84, 1), {}},
       {"check report cut to 1027", facRequest(14, 2),
        facStatusReply(14, 2, 1044, 0, std::string(1027, 'c')), {"query hwinfo,check"}},
   });

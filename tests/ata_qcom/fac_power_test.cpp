@@ -30,12 +30,11 @@ extern "C" int reboot(int how) noexcept {
 namespace {
 
 using diag_test::facRequest;
+using diag_test::le16;
 using sim_log::logged;
 using diag_test::Packet;
 using diag_test::send;
 using diag_test::RecordingTable;
-
-Packet u16(uint16_t v) { return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)}; }
 
 Packet reply(uint16_t group, uint32_t sub, size_t length, uint8_t status,
              const std::string& text = "") {
@@ -99,15 +98,15 @@ TEST_F(FacGroups, BatteryReadingsAndChargeControl) {
        {"query battery,voltage"}},
       {"capacity cut to its 7 bytes", facRequest(6, 2), reply(6, 2, 24, 0, "1234567"),
        {"query battery,capacity"}},
-      {"temperature", facRequest(6, 3, 0, u16(1)), reply(6, 3, 68, 0, "251"),
+      {"temperature", facRequest(6, 3, 0, le16(1)), reply(6, 3, 68, 0, "251"),
        {"query battery,temp"}},
-      {"battery id answered fail", facRequest(6, 3, 0, u16(0)), reply(6, 3, 68, 1),
+      {"battery id answered fail", facRequest(6, 3, 0, le16(0)), reply(6, 3, 68, 1),
        {"query battery,id"}},
-      {"item 2 selects nothing", facRequest(6, 3, 0, u16(2)), reply(6, 3, 68, 1), {}},
-      {"stop charging", facRequest(6, 4, 0, u16(1)), reply(6, 4, 20, 0), {"ctrl stopcharge"}},
-      {"start charging fails", facRequest(6, 4, 0, u16(0)), reply(6, 4, 20, 1),
+      {"item 2 selects nothing", facRequest(6, 3, 0, le16(2)), reply(6, 3, 68, 1), {}},
+      {"stop charging", facRequest(6, 4, 0, le16(1)), reply(6, 4, 20, 0), {"ctrl stopcharge"}},
+      {"start charging fails", facRequest(6, 4, 0, le16(0)), reply(6, 4, 20, 1),
        {"ctrl startcharge"}},
-      {"switch 2 selects nothing", facRequest(6, 4, 0, u16(2)), reply(6, 4, 20, 1), {}},
+      {"switch 2 selects nothing", facRequest(6, 4, 0, le16(2)), reply(6, 4, 20, 1), {}},
       {"impedance", facRequest(6, 5), reply(6, 5, 28, 0, "160"), {"query battery_impedance"}},
       {"board temperature", facRequest(6, 6), reply(6, 6, 28, 0, "30"), {"query mainboard,temp"}},
   });
