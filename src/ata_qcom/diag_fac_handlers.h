@@ -6,12 +6,8 @@
 
 #include "ata_qcom/diag_fac_table.h"
 
-#define FAC_DECLARE(sub, name, state) void* name(void* req_pkt, uint16_t pkt_len);
+#define FAC_DECLARE(sub, name) void* name(void* req_pkt, uint16_t pkt_len);
 #define FAC_DECLARE_GROUP(code) FAC_GROUP_##code(FAC_DECLARE)
 FAC_GROUPS(FAC_DECLARE_GROUP)
 #undef FAC_DECLARE_GROUP
 #undef FAC_DECLARE
-
-// The handler of every row not built yet: error reply 20, never a silent
-// success.
-void* qendiag_fac_not_built(void* req_pkt, uint16_t pkt_len);

@@ -1,6 +1,7 @@
 // Factory group 4: the wifi and Bluetooth addresses, the production records
 // of the customer's AT protocol, the omitted-item record and the hardware
-// version in NV, all through the AT router.
+// version in NV through the AT router; the reserved persistent flags
+// through the device facade's factory NV store.
 #include <stdio.h>
 #include <string.h>
 
@@ -11,12 +12,15 @@
 #include "ata_qcom/diag_fac_common.h"
 #include "ata_qcom/diag_fac_handlers.h"
 #include "ata_qcom/diag_request.h"
+#include "bsp/bspFactoryComm.h"
+#include "factorynv/factoryNv.h"
 #include "utils/mmi_log.h"
 #include "utils/string_utils.h"
 
 namespace {
 
 constexpr unsigned kSetReply = 17;
+constexpr unsigned kFlagReply = 20;
 constexpr unsigned kAddressReply = 23;
 constexpr unsigned kRecordReply = 81;
 constexpr unsigned kOmitReply = 2065;
@@ -83,6 +87,13 @@ std::string addressText(const uint8_t* bytes) {
     text += pair;
   }
   return text;
+}
+
+// The facade's store; the host builds the facade before the diag service
+// starts, so it is read without a lock.
+factoryNv* facadeNv() {
+  bspFactoryComm* bsp = bspFactoryComm::getInstance();
+  return bsp != nullptr ? bsp->mFactoryNv : nullptr;
 }
 
 }  // namespace
@@ -203,5 +214,33 @@ void* qendiag_fac_nv_hwversion_write(void* req_pkt, uint16_t pkt_len) {
     const std::string text = diag_request::text(req_pkt, pkt_len, kFacHeaderSize);
     MMI_LOG_AS(5, func, "data:%s", text.c_str());
     if (fac_answered(send_ctrl_cmd("setHwVersionNv," + text))) rsp[kFacResultOffset] = 0;
+  });
+}
+
+void* qendiag_persist_fac_flag_read(void* req_pkt, uint16_t pkt_len) {
+  const char* func = __func__;
+  const auto index = diag_request::get<uint16_t>(req_pkt, pkt_len, kFacHeaderSize);
+  return qendiag_fac_reply(func, req_pkt, pkt_len, kFlagReply, kU16Payload, kFacResult,
+                           [&](uint8_t* rsp) {
+    MMI_LOG_AS(3, func, "mode_index:%x ", index);
+    factoryNv* nv = facadeNv();
+    if (nv != nullptr && nv->get_fac_flag_custor_reserved(index, 0, 1)) {
+      rsp[kFacResultOffset] = 0;
+    }
+  });
+}
+
+void* qendiag_persist_fac_flag_write(void* req_pkt, uint16_t pkt_len) {
+  const char* func = __func__;
+  const auto index = diag_request::get<uint16_t>(req_pkt, pkt_len, kFacHeaderSize);
+  const auto type = diag_request::get<uint8_t>(req_pkt, pkt_len, kU16Payload);
+  return qendiag_fac_reply(func, req_pkt, pkt_len, kFlagReply, kU16Payload + 1, kFacResult,
+                           [&](uint8_t* rsp) {
+    MMI_LOG_AS(3, func, "flag_type:%x", type);
+    MMI_LOG_AS(3, func, "mode_index:%x ", index);
+    factoryNv* nv = facadeNv();
+    if (nv != nullptr && nv->set_fac_flag_for_custor_reserved(index, type, 0)) {
+      rsp[kFacResultOffset] = 0;
+    }
   });
 }

@@ -75,15 +75,11 @@ const char* errorText(DIAG_FAC_ERROR_TYPE code) {
 
 // One row per entry of the group lists: sub-command, reserved, support,
 // handler.
-#define FAC_HANDLER_BUILT(name) name
-#define FAC_HANDLER_NOT_BUILT(name) qendiag_fac_not_built
-#define FAC_ROW(sub, name, state) {sub, 0, 1, FAC_HANDLER_##state(name)},
+#define FAC_ROW(sub, name) {sub, 0, 1, name},
 #define FAC_ROWS(code) const diag_fac_cmd_t kGroup##code[] = {FAC_GROUP_##code(FAC_ROW)};
 FAC_GROUPS(FAC_ROWS)
 #undef FAC_ROWS
 #undef FAC_ROW
-#undef FAC_HANDLER_NOT_BUILT
-#undef FAC_HANDLER_BUILT
 
 // Indexed by group; a group without a list stays empty (code and no rows),
 // as the refused mask names them.
@@ -194,10 +190,6 @@ const char* qendiag_fac_show_error_str(DIAG_FAC_ERROR_TYPE code) {
     return kFailure;
   }
   return kFacErrors[c].msg;
-}
-
-void* qendiag_fac_not_built(void* req_pkt, uint16_t pkt_len) {
-  return diagpkt_err_rsp(DIAG_CMD_BAD_PARAMETER, req_pkt, pkt_len);
 }
 
 void* qen_diag_fac(void* req_pkt, uint16_t pkt_len) {

@@ -2,9 +2,6 @@
 // two-level table, the error texts and the reply pattern of the handlers.
 #include <gtest/gtest.h>
 
-#include <diagpkt.h>
-#include <string.h>
-
 #include <atomic>
 #include <mutex>
 
@@ -22,9 +19,8 @@ using sim_diag::Outcome;
 
 // Group 19's one handler is defined here, ahead of the library's, so that
 // the dispatcher's hand-over and the shared reply pattern can be watched:
-// it records what it was given and answers with the pattern. While the row
-// is not built the table points at the not-built handler instead, which is
-// watched the same way for group 19 and otherwise answers as the library's.
+// it records what it was given and answers with the pattern. Every other
+// group keeps the library's handlers.
 namespace probe {
 std::mutex lock;
 Packet seen;
@@ -44,24 +40,10 @@ void* watch(const char* func, void* req_pkt, uint16_t pkt_len) {
   if (rsp == nullptr) return refusal;
   return qendiag_fac_rsp_end(func, rsp, kFacResult);
 }
-
-bool isGroup19(const void* req_pkt, uint16_t pkt_len) {
-  uint16_t group = 0;
-  if (req_pkt == nullptr || pkt_len < kFacLevel1Offset + 2) return false;
-  memcpy(&group, static_cast<const uint8_t*>(req_pkt) + kFacLevel1Offset, sizeof(group));
-  return group == 19;
-}
 }  // namespace probe
 
 void* qendiag_fac_check_valtor_dual_verify_result(void* req_pkt, uint16_t pkt_len) {
   return probe::watch("qendiag_fac_check_valtor_dual_verify_result", req_pkt, pkt_len);
-}
-
-void* qendiag_fac_not_built(void* req_pkt, uint16_t pkt_len) {
-  if (probe::isGroup19(req_pkt, pkt_len)) {
-    return probe::watch("qendiag_fac_check_valtor_dual_verify_result", req_pkt, pkt_len);
-  }
-  return diagpkt_err_rsp(DIAG_CMD_BAD_PARAMETER, req_pkt, pkt_len);
 }
 
 namespace {
@@ -230,11 +212,8 @@ TEST_F(FacDispatch, TableServesEveryListedRow) {
   EXPECT_TRUE(sim_log::logged("qendiag_fac_cmd_legality", "[qendiag_fac]: parament NULL ! \n"));
 }
 
-// What each row of the group lists must point at: its own handler once
-// built, the not-built handler before.
-#define LISTED_BUILT(name) &name
-#define LISTED_NOT_BUILT(name) &qendiag_fac_not_built
-#define LISTED_ROW(sub, name, state) {group, sub, LISTED_##state(name), #name},
+// What each row of the group lists must point at: its own handler.
+#define LISTED_ROW(sub, name) {group, sub, &name, #name},
 #define LISTED_GROUP(code)                    \
   {                                           \
     constexpr uint16_t group = code;          \

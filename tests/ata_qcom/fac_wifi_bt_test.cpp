@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "bsp/bspFactoryComm.h"
 #include "diag_packets.h"
+#include "factorynv/factoryNv.h"
 #include "recording_table.h"
 
 namespace {
@@ -103,6 +105,57 @@ TEST_F(FacWifiBt, OmittedItemsAndHardwareVersion) {
        {"ctrl setHwVersionNv,HW2.0"}},
   });
   EXPECT_TRUE(logged("qendiag_fac_nv_hwversion_write", "data:HW2.0"));
+}
+
+// A store that records the reserved-flag calls and answers as told.
+class RecordingNv : public factoryNv {
+ public:
+  explicit RecordingNv(interfaceConf* conf) : factoryNv(conf) {}
+  bool get_fac_flag_custor_reserved(int index, unsigned char value, int len) override {
+    calls.push_back("get " + std::to_string(index) + " " + std::to_string(value) + " " +
+                    std::to_string(len));
+    return answer;
+  }
+  bool set_fac_flag_for_custor_reserved(int index, unsigned char value, int arg) override {
+    calls.push_back("set " + std::to_string(index) + " " + std::to_string(value) + " " +
+                    std::to_string(arg));
+    return answer;
+  }
+  std::vector<std::string> calls;
+  bool answer = true;
+};
+
+TEST(FacPersistentFlags, WithoutAFacadeTheStatusStaysOne) {
+  ataFactoryComm::instantiate();
+  ASSERT_EQ(nullptr, bspFactoryComm::getInstance());
+  EXPECT_EQ(reply(8, 20, 1), send(facRequest(4, 8, 0, {3, 0})));
+  EXPECT_EQ(reply(9, 20, 1), send(facRequest(4, 9, 0, {3, 0, 'd'})));
+}
+
+TEST(FacPersistentFlags, ThroughTheFacadesStore) {
+  ataFactoryComm::instantiate();
+  bspFactoryComm facade;
+  // The platform back-end serves no reserved flag.
+  EXPECT_EQ(reply(8, 20, 1), send(facRequest(4, 8, 0, {3, 0})));
+  EXPECT_EQ(reply(9, 20, 1), send(facRequest(4, 9, 0, {3, 0, 'd'})));
+
+  RecordingNv nv(facade.mConf);
+  factoryNv* own = facade.mFactoryNv;
+  facade.mFactoryNv = &nv;
+  sim_log::clear();
+  EXPECT_EQ(reply(8, 20, 0), send(facRequest(4, 8, 0, {0x02, 0x01})));
+  EXPECT_EQ(reply(9, 20, 0), send(facRequest(4, 9, 0, {7, 0, 'd'})));
+  EXPECT_EQ((std::vector<std::string>{"get 258 0 1", "set 7 100 0"}), nv.calls);
+  EXPECT_TRUE(logged("qendiag_persist_fac_flag_read", "mode_index:102 "));
+  EXPECT_TRUE(logged("qendiag_persist_fac_flag_write", "flag_type:64"));
+  nv.answer = false;
+  EXPECT_EQ(reply(8, 20, 1), send(facRequest(4, 8, 0, {7, 0})));
+  EXPECT_EQ(reply(9, 20, 1), send(facRequest(4, 9, 0, {7, 0, 0})));
+  // The flag type is read only when the request holds it.
+  const Packet noType = facRequest(4, 9, 0, {7, 0});
+  EXPECT_EQ(errorReply(20, withError(noType, 3)), send(noType));
+  EXPECT_EQ(4u, nv.calls.size());
+  facade.mFactoryNv = own;
 }
 
 }  // namespace
