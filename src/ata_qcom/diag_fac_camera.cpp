@@ -42,7 +42,8 @@ void* verdictReply(const char* func, void* req_pkt, uint16_t pkt_len, size_t nee
                    const char* words) {
   return qendiag_fac_reply(func, req_pkt, pkt_len, kStatusReply, need, kFacResult,
                            [&](uint8_t* rsp) {
-                             if (words != nullptr) rsp[kFacResultOffset] = verdictStatus(send_query_cmd(words));
+                             if (words == nullptr) return;
+                             rsp[kFacResultOffset] = verdictStatus(send_query_cmd(words));
                            });
 }
 

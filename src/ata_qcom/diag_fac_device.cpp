@@ -105,7 +105,8 @@ void* qendiag_fac_check_wifi_bt_gps_status(void* req_pkt, uint16_t pkt_len) {
   return qendiag_fac_reply(func, req_pkt, pkt_len, kStatusReply, 0, kFacResult,
                            [&](uint8_t* rsp) {
                              const ata_msg_t answer = send_query_cmd("check_wifi_bt_gps_status");
-                             if (fac_answered(answer) && answer.msg.find("true") != std::string::npos) {
+                             const bool on = answer.msg.find("true") != std::string::npos;
+                             if (fac_answered(answer) && on) {
                                MMI_LOG_AS(3, func, "wifi or bt or gps is enabled ");
                                rsp[kFacResultOffset] = 0;
                              } else {
@@ -151,7 +152,8 @@ void* qendiag_fac_get_gpio_stus(void* req_pkt, uint16_t pkt_len) {
                            [&](uint8_t* rsp) {
     const ata_msg_t answer = send_query_cmd("simtrayCard");
     const int number = parse_int(answer.msg).value_or(0);
-    MMI_LOG_AS(3, func, "msg.result:%d, msg.msg:%s, rt:%d", answer.result, answer.msg.c_str(), number);
+    MMI_LOG_AS(3, func, "msg.result:%d, msg.msg:%s, rt:%d", answer.result, answer.msg.c_str(),
+               number);
     if (number == 0 || number == 1) {
       rsp[kFacResultOffset] = answer.result != 0 ? 1 : 0;
       return;
