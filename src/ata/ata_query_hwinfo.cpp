@@ -41,22 +41,6 @@ const HwItem kHwItems[] = {
     {"ufs_id", [](FI& u) { return u.get_ufsId(); }},
 };
 
-// Keys of "checkdeviceinfo", in the order they are read and cached.
-enum DeviceKey {
-  kLcd, kSubLcd, kTp, kSubTp, kRom, kRam, kMainCam, kMainCam2, kMacroCam, kWideCam,
-  kIrCam, kFrontCam, kSubFrontCam, kSmartpa, kShortDistance, kNfc, kGravity, kProxity,
-  kMagnetic, kGyro, kHall, kPressure, kFingerprint, kSar, kBatteryId, kKeyCount
-};
-
-const char* const kKeyNames[] = {
-    "lcd", "sub_lcd", "tp", "sub_tp", "rom", "ram", "mainCam", "mainCam2", "macroCam",
-    "wideCam", "irCam", "frontCam", "sub_FrontCam", "smartpa", "short_distance", "nfc",
-    "gravity", "proxity", "magnetic", "gyro", "hall", "pressure", "fingerprint", "sar",
-    "batteryId",
-};
-static_assert(sizeof(kKeyNames) / sizeof(kKeyNames[0]) == kKeyCount, "one name per key");
-static_assert(kKeyCount == ata_query::kDeviceKeys, "one cached text per key");
-
 using CameraOp = bool (FI::*)(std::string&, std::string&, std::string&, std::string&);
 
 std::string cameraInfo(FI& u, CameraOp op) {
@@ -65,9 +49,87 @@ std::string cameraInfo(FI& u, CameraOp op) {
   return info;
 }
 
-std::string orNull(std::string text) { return text.empty() ? "null" : text; }
+template <CameraOp op>
+std::string camera(FI& u) {
+  return cameraInfo(u, op);
+}
+
+template <SensorType type>
+std::string sensorName(FI& u) {
+  return u.getSensorName(sensor_type_number(type));
+}
 
 std::string sizeText(int gigabytes) { return std::to_string(gigabytes) + "G"; }
+
+enum : unsigned {
+  kAskAlways = 1,  // the device is asked whatever the key says
+  kIgnoreKey = 2,  // the line shows the device whatever the key says
+};
+
+// A debug line written before a row is read: the format and the key whose
+// cached text it shows.
+struct Note {
+  const char* format;
+  int key;
+};
+
+// One line of the device check report per row, in report order; the row's
+// key of "checkdeviceinfo" is cached at the row's index. A key that says
+// "support" shows what the device reports ("null" for nothing), any other
+// text shows itself.
+struct ReportRow {
+  const char* key;
+  const char* label;
+  std::string (*read)(FI&);
+  unsigned flags;
+  Note before[2];
+  const char* valueLog;  // written with what the device reported
+};
+
+constexpr int kLcdKey = 0;
+constexpr int kSubLcdKey = 1;
+
+const ReportRow kReport[] = {
+    {"lcd", "lcd:", [](FI& u) { return u.get_LcdInfo(); }, 0,
+     {{"lcd ----1--:%s", kLcdKey}, {"sub_lcd ------:%s", kSubLcdKey}}, nullptr},
+    {"sub_lcd", "sub_lcd:", [](FI& u) { return u.get_subLcdInfo(); }, 0, {}, nullptr},
+    {"tp", "tp:", [](FI& u) { return u.get_TPInfo(); }, 0, {{"lcd ---2---:%s", kLcdKey}}, nullptr},
+    {"sub_tp", "sub_tp:", [](FI& u) { return u.get_subTPInfo(); }, 0,
+     {{"lcd ---22---:%s", kLcdKey}}, nullptr},
+    {"rom", "ROM:", [](FI& u) { return sizeText(u.getRomSize()); }, 0,
+     {{"lcd ---3---:%s", kLcdKey}}, nullptr},
+    {"ram", "RAM:", [](FI& u) { return sizeText(u.getRamSize()); }, 0, {}, nullptr},
+    {"mainCam", "mainCam:", camera<&FI::get_MainCameraInfo>, kAskAlways,
+     {{"lcd ---4---:%s", kLcdKey}, {"lcd ----5--:%s", kLcdKey}}, nullptr},
+    {"mainCam2", "depCam:", camera<&FI::get_MainCameraInfo2>, kAskAlways, {}, nullptr},
+    {"macroCam", "macroCam:", camera<&FI::get_MacroCameraInfo>, kAskAlways, {}, nullptr},
+    {"wideCam", "wideCam:", camera<&FI::get_WideAngleCameraInfo>, kAskAlways, {}, nullptr},
+    {"irCam", "irCam:", camera<&FI::get_IRCameraInfo>, kAskAlways,
+     {{"lcd ---6---:%s", kLcdKey}}, nullptr},
+    {"frontCam", "frontCam:", camera<&FI::get_SubCameraInfo>, kAskAlways, {}, nullptr},
+    {"sub_FrontCam", "sub_front:", camera<&FI::get_SubCameraInfo2>, kAskAlways, {}, nullptr},
+    {"smartpa", "smartpa:", [](FI& u) { return u.get_smartpa_IC(); }, 0, {}, nullptr},
+    {"short_distance", "short_distance:", [](FI& u) { return u.get_FMInfo(); }, 0, {}, nullptr},
+    {"nfc", "nfc:", [](FI& u) { return u.get_nfc_sensor_model(); }, 0, {}, nullptr},
+    {"gravity", "gravity:", sensorName<SensorType::kAccelerometer>, 0,
+     {{"lcd --7----:%s", kLcdKey}}, nullptr},
+    {"proxity", "proxity:", sensorName<SensorType::kProximity>, 0, {}, nullptr},
+    {"magnetic", "magnetic:", sensorName<SensorType::kMagneticField>, 0, {}, nullptr},
+    {"gyro", "gyro:", sensorName<SensorType::kGyroscope>, 0, {{"lcd ----8--:%s", kLcdKey}},
+     nullptr},
+    {"hall", "hall:", [](FI& u) { return u.get_hall_sensor_model(); }, 0, {}, nullptr},
+    {"pressure", "pressure:", sensorName<SensorType::kPressure>, 0, {}, nullptr},
+    // An unset property already reads "null".
+    {"fingerprint", "fingerPrint:", [](FI&) { return property_text(kFpVendor, "null"); },
+     kAskAlways, {}, "fp_info ------:%s"},
+    {"sar", "sar:", [](FI& u) { return u.get_SarInfo(); }, 0, {}, nullptr},
+    {"batteryId", "batteryId:", [](FI& u) { return u.getBatteryId(); }, kAskAlways | kIgnoreKey,
+     {}, nullptr},
+};
+static_assert(sizeof(kReport) / sizeof(kReport[0]) == ata_query::kDeviceKeys,
+              "one cached text per row");
+
+std::string orNull(std::string text) { return text.empty() ? "null" : text; }
 
 }  // namespace
 
@@ -104,76 +166,30 @@ std::string ata_query::checkDevices() {
     // Read afresh for every report, so a station can change the file between runs.
     interfaceConf conf;
     const Json::Value section = conf.getPlatformConfig("checkdeviceinfo");
-    for (int key = 0; key < kKeyCount; ++key) {
-      const std::optional<std::string> value = conf::text(section, kKeyNames[key]);
+    for (const ReportRow& row : kReport) {
+      const std::optional<std::string> value = conf::text(section, row.key);
       if (!value) {
-        MMI_LOGE("%s config err.", kKeyNames[key]);
+        MMI_LOGE("%s config err.", row.key);
         continue;
       }
-      devCache[key] = *value;
+      devCache[&row - kReport] = *value;
     }
   }
 
-  const std::string* cache = devCache;
-  auto supported = [cache](int key) { return cache[key] == "support"; };
   std::string report;
-  auto line = [&report](const char* label, const std::string& value) {
-    report += label;
-    report += value;
+  for (const ReportRow& row : kReport) {
+    for (const Note& note : row.before) {
+      if (note.format != nullptr) MMI_LOGI(note.format, devCache[note.key].c_str());
+    }
+    const std::string& cached = devCache[&row - kReport];
+    const bool shown = (row.flags & kIgnoreKey) || cached == "support";
+    std::string value;
+    if (shown || (row.flags & kAskAlways)) value = row.read(u);
+    if (row.valueLog != nullptr) MMI_LOGI(row.valueLog, value.c_str());
+    report += row.label;
+    report += shown ? orNull(value) : cached;
     report += "\r";
-  };
-  // A key that says "support" shows what the device reports, "null" for nothing.
-  auto device = [&](const char* label, int key, std::string (*read)(FI&)) {
-    line(label, supported(key) ? orNull(read(u)) : cache[key]);
-  };
-  auto camera = [&](const char* label, int key, CameraOp op) {
-    const std::string info = cameraInfo(u, op);  // asked whatever the key says
-    line(label, supported(key) ? orNull(info) : cache[key]);
-  };
-  auto sensorName = [&](const char* label, int key, SensorType type) {
-    line(label, supported(key) ? orNull(u.getSensorName(sensor_type_number(type))) : cache[key]);
-  };
-
-  MMI_LOGI("lcd ----1--:%s", cache[kLcd].c_str());
-  MMI_LOGI("sub_lcd ------:%s", cache[kSubLcd].c_str());
-  device("lcd:", kLcd, [](FI& f) { return f.get_LcdInfo(); });
-  device("sub_lcd:", kSubLcd, [](FI& f) { return f.get_subLcdInfo(); });
-  MMI_LOGI("lcd ---2---:%s", cache[kLcd].c_str());
-  device("tp:", kTp, [](FI& f) { return f.get_TPInfo(); });
-  MMI_LOGI("lcd ---22---:%s", cache[kLcd].c_str());
-  device("sub_tp:", kSubTp, [](FI& f) { return f.get_subTPInfo(); });
-  MMI_LOGI("lcd ---3---:%s", cache[kLcd].c_str());
-  // The size text is never empty, so these two never read "null".
-  line("ROM:", supported(kRom) ? sizeText(u.getRomSize()) : cache[kRom]);
-  line("RAM:", supported(kRam) ? sizeText(u.getRamSize()) : cache[kRam]);
-  MMI_LOGI("lcd ---4---:%s", cache[kLcd].c_str());
-  MMI_LOGI("lcd ----5--:%s", cache[kLcd].c_str());
-  camera("mainCam:", kMainCam, &FI::get_MainCameraInfo);
-  camera("depCam:", kMainCam2, &FI::get_MainCameraInfo2);
-  camera("macroCam:", kMacroCam, &FI::get_MacroCameraInfo);
-  camera("wideCam:", kWideCam, &FI::get_WideAngleCameraInfo);
-  MMI_LOGI("lcd ---6---:%s", cache[kLcd].c_str());
-  camera("irCam:", kIrCam, &FI::get_IRCameraInfo);
-  camera("frontCam:", kFrontCam, &FI::get_SubCameraInfo);
-  camera("sub_front:", kSubFrontCam, &FI::get_SubCameraInfo2);
-  device("smartpa:", kSmartpa, [](FI& f) { return f.get_smartpa_IC(); });
-  device("short_distance:", kShortDistance, [](FI& f) { return f.get_FMInfo(); });
-  device("nfc:", kNfc, [](FI& f) { return f.get_nfc_sensor_model(); });
-  MMI_LOGI("lcd --7----:%s", cache[kLcd].c_str());
-  sensorName("gravity:", kGravity, SensorType::kAccelerometer);
-  sensorName("proxity:", kProxity, SensorType::kProximity);
-  sensorName("magnetic:", kMagnetic, SensorType::kMagneticField);
-  MMI_LOGI("lcd ----8--:%s", cache[kLcd].c_str());
-  sensorName("gyro:", kGyro, SensorType::kGyroscope);
-  device("hall:", kHall, [](FI& f) { return f.get_hall_sensor_model(); });
-  sensorName("pressure:", kPressure, SensorType::kPressure);
-  // Read whatever the key says; an unset property already reads "null".
-  const std::string fp = property_text(kFpVendor, "null");
-  MMI_LOGI("fp_info ------:%s", fp.c_str());
-  line("fingerPrint:", supported(kFingerprint) ? fp : cache[kFingerprint]);
-  device("sar:", kSar, [](FI& f) { return f.get_SarInfo(); });
-  // The battery line always shows the device, whatever its key says.
-  line("batteryId:", orNull(u.getBatteryId()));
+  }
 
   MMI_LOGI("combine devices str:%s", report.c_str());
   return report;
