@@ -58,16 +58,6 @@ bool ata_base::findCmd(std::string text, std::string key) {
   return key.empty() || text.find(key) != std::string::npos;
 }
 
-ATHandler* ata_base::findEntry(const std::string& text) {
-  // A scan in map order: the match is the virtual predicate, not the hash.
-  for (auto& entry : cmdMap) {
-    if (entry.second == nullptr || !findCmd(text, entry.first)) continue;
-    if (!checkVersion(entry.second->version)) continue;
-    return entry.second;
-  }
-  return nullptr;
-}
-
 bool ata_base::dealCmds(ata_msg_t* msg) {
   if (msg == nullptr) return false;
   // The line less its "AT+" (not checked); a shorter text has no command.
@@ -81,17 +71,22 @@ bool ata_base::dealCmds(ata_msg_t* msg) {
   const std::vector<std::string> sides = split(command, "=");
   if (sides.size() >= 2) params = split(sides[1], ",");
 
-  ATHandler* entry = findEntry(command);
+  // The match is the virtual predicate, not the hash.
+  ATHandler* entry = findEntry([&](const std::string& word) { return findCmd(command, word); });
   if (entry == nullptr) return false;
   if (entry->paramNum > 0 && static_cast<int>(params.size()) != entry->paramNum) {
     MMI_LOGE("AT parameter:%d,req:%d,so error.", static_cast<int>(params.size()),
              entry->paramNum);
     return false;
   }
+  return runEntry(*entry, std::move(params), msg);
+}
+
+bool ata_base::runEntry(const ATHandler& entry, std::vector<std::string> params, ata_msg_t* msg) {
   ATParameter param;
   param.params = std::move(params);
   param.cmdText = msg->msg;
-  const bool ok = entry->handler ? entry->handler(param) : false;
+  const bool ok = entry.handler ? entry.handler(param) : false;
   msg->msg = param.rtMsg;
   msg->result = ok ? 0 : 1;
   return true;

@@ -66,7 +66,19 @@ class ata_base {
   bspFactoryComm* facade;  // the facade instance when the table was built; not owned
 
  protected:
-  // The first entry in map order whose word matches and whose build mode is
-  // served; nullptr when none.
-  ATHandler* findEntry(const std::string& text);
+  // The first entry in map order whose word `matches` and whose build mode
+  // is served; nullptr when none.
+  template <typename Match>
+  ATHandler* findEntry(Match matches) {
+    for (auto& entry : cmdMap) {
+      if (entry.second == nullptr || !matches(entry.first)) continue;
+      if (!checkVersion(entry.second->version)) continue;
+      return entry.second;
+    }
+    return nullptr;
+  }
+  // The step every table shares: runs the entry's handler on `params` and
+  // writes its answer into the message (result 0 when it passed). True: the
+  // message was served.
+  bool runEntry(const ATHandler& entry, std::vector<std::string> params, ata_msg_t* msg);
 };

@@ -11,7 +11,7 @@ ata_comm_base::ata_comm_base() {}
 ata_comm_base::~ata_comm_base() {}
 
 bool ata_comm_base::findCmd(std::string text, std::string key) {
-  return upper_ascii(std::move(text)) == upper_ascii(std::move(key));
+  return equals_ascii_nocase(text, key);
 }
 
 bool ata_comm_base::dealCmds(ata_msg_t* msg) {
@@ -26,7 +26,9 @@ bool ata_comm_base::dealCmds(ata_msg_t* msg) {
   // Commas alone carry no word: answered like an unknown word.
   if (params.empty()) return false;
 
-  ATHandler* entry = findEntry(params[0]);
+  // Compared in place: findCmd would copy both texts for every entry.
+  const std::string& word = params[0];
+  ATHandler* entry = findEntry([&](const std::string& key) { return equals_ascii_nocase(word, key); });
   if (entry == nullptr) return false;
   MMI_LOGI("found it.");
   if (entry->paramNum > 0 && static_cast<int>(params.size()) < entry->paramNum) {
@@ -34,12 +36,7 @@ bool ata_comm_base::dealCmds(ata_msg_t* msg) {
              entry->paramNum);
     return false;
   }
-  ATParameter param;
-  param.params = std::move(params);
-  param.cmdText = msg->msg;
-  const bool ok = entry->handler ? entry->handler(param) : false;
-  msg->msg = param.rtMsg;
+  runEntry(*entry, std::move(params), msg);
   MMI_LOGI("rtMsg:%s", msg->msg.c_str());
-  msg->result = ok ? 0 : 1;
   return true;
 }

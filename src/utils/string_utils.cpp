@@ -248,6 +248,14 @@ std::string upper_ascii(std::string s) {
   return s;
 }
 
+bool equals_ascii_nocase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (upper_ascii(a[i]) != upper_ascii(b[i])) return false;
+  }
+  return true;
+}
+
 void string_to_lower(char* s, int len) { convertCase(s, len, false); }
 void string_to_upper(char* s, int len) { convertCase(s, len, true); }
 

@@ -76,6 +76,8 @@ bool inside_long(long v, long lo, long hi);
 char upper_ascii(char c);
 char lower_ascii(char c);
 std::string upper_ascii(std::string s);
+// Equality of two texts without regard to ASCII case, without copying them.
+bool equals_ascii_nocase(const std::string& a, const std::string& b);
 // ASCII case conversion of at most `len` characters, stopping at the
 // terminator, or of the whole string.
 void string_to_lower(char* s, int len);
