@@ -8,6 +8,7 @@
 #include "ata/ataFactoryComm.h"
 #include "le_field.h"
 #include "utils/customNvUtils.h"
+#include "utils/custom_nv_request.h"
 #include "utils/mmi_log.h"
 
 namespace {
@@ -17,8 +18,6 @@ const unsigned char kTrailer[3] = {0x0A, 0x0D, 0x7E};
 
 // The buffer the serial frame worker answers in.
 constexpr int kFrameBuffer = 8192;
-// Header, op, nv_type, id, offset, size and trailer.
-constexpr int kMinFrame = 17;
 // Header, status, the byte after the data, trailer.
 constexpr int kReadFraming = 9;
 
@@ -63,19 +62,16 @@ int hex_cmd_opt_custom_nv(char* frame, int length, int capacity) {
 
   const unsigned char op = f[4];
   if (op == 0 || op == 1) {
-    if (length < kMinFrame) {
+    custom_nv_request req;
+    if (!decode_custom_nv_request(f, static_cast<size_t>(length) - sizeof(kTrailer), &req)) {
       // Too short for its fields: refused without reaching the service.
       if (capacity < kReadFraming) return 0;
       return statusReply(f, length, op == 0, false);
     }
-    const int nvType = f[5];
-    const int id = le_load<uint16_t>(f + 6);
-    const int offset = static_cast<int>(le_load<uint32_t>(f + 8));
     if (op == 0) {
-      const int size = le_load<uint16_t>(f + 12);
       const size_t room = static_cast<size_t>(capacity - kReadFraming);
       std::vector<uint8_t> data;
-      bool ok = oemUtils.get_customnv_data(nvType, id, offset, size, data);
+      bool ok = oemUtils.get_customnv_data(req.nvType, req.id, req.offset, req.size, data);
       if (data.size() > room) {
         // Cut data under a success status would pass for the item's bytes.
         MMI_LOGE("read of %zu bytes does not fit the reply", data.size());
@@ -91,13 +87,14 @@ int hex_cmd_opt_custom_nv(char* frame, int length, int capacity) {
       memcpy(f + got + 6, kTrailer, sizeof(kTrailer));
       return got + kReadFraming;
     }
-    std::vector<uint8_t> payload;
-    for (int i = 14; i < length - 3; i++) {
-      FRAME_LOG(3, "data[%d] = %d", i - 14, f[i]);
-      payload.push_back(f[i]);
+    // A frame writes everything between its fields and its trailer; the
+    // declared size is not read.
+    std::vector<uint8_t> payload(req.data, req.data + req.dataLen);
+    for (size_t i = 0; i < payload.size(); i++) {
+      FRAME_LOG(3, "data[%d] = %d", static_cast<int>(i), payload[i]);
     }
     memset(f, 0, static_cast<size_t>(length));
-    bool ok = oemUtils.set_customnv_data(nvType, id, offset, payload);
+    bool ok = oemUtils.set_customnv_data(req.nvType, req.id, req.offset, payload);
     return statusReply(f, length, false, ok);
   }
 

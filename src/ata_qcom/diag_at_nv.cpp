@@ -10,6 +10,7 @@
 
 #include "ata_qcom/diag_request.h"
 #include "utils/customNvUtils.h"
+#include "utils/custom_nv_request.h"
 #include "utils/factoryAtaUtils.h"
 #include "utils/mmi_log.h"
 
@@ -39,21 +40,17 @@ void* qen_diag_to_atcmd_func(void* req_pkt, uint16_t pkt_len) {
 }
 
 void* qen_diag_opt_custom_nv(void* req_pkt, uint16_t pkt_len) {
-  if (!diag_request::holds(req_pkt, pkt_len, 0, kNvDataOffset)) {
+  custom_nv_request req;
+  if (!decode_custom_nv_request(static_cast<const uint8_t*>(req_pkt), pkt_len, &req)) {
     return diagpkt_err_rsp(DIAG_CMD_BAD_PARAMETER, req_pkt, pkt_len);
   }
-  const auto opt = diag_request::get<uint8_t>(req_pkt, pkt_len, kNvOptOffset);
-  const auto nvType = diag_request::get<uint8_t>(req_pkt, pkt_len, kNvTypeOffset);
-  const auto id = diag_request::get<uint16_t>(req_pkt, pkt_len, kNvIdOffset);
-  // Passed through as the service's int; the service gives it its meaning.
-  const auto offset = diag_request::get<int32_t>(req_pkt, pkt_len, kNvItemOffset);
-  const auto size = diag_request::get<uint16_t>(req_pkt, pkt_len, kNvSizeOffset);
-  MMI_LOGI("opt:%d,nv_type:%d,id:%d,offset:%d,size:%d", opt, nvType, id, offset, size);
+  MMI_LOGI("opt:%d,nv_type:%d,id:%d,offset:%d,size:%d", req.op, req.nvType, req.id, req.offset,
+           req.size);
 
   customNvUtils client(0);
-  if (opt == 0) {
+  if (req.op == 0) {
     std::vector<uint8_t> data;
-    bool ok = client.get_customnv_data(nvType, id, offset, size, data);
+    bool ok = client.get_customnv_data(req.nvType, req.id, req.offset, req.size, data);
     // Cut data would pass as the item's bytes: a read that cannot travel
     // whole fails instead.
     if (data.size() > kMaxReply - kNvReadFraming) {
@@ -67,16 +64,15 @@ void* qen_diag_opt_custom_nv(void* req_pkt, uint16_t pkt_len) {
     if (!data.empty()) memcpy(rsp + 5, data.data(), data.size());
     return rsp;
   }
-  if (opt == 1) {
+  if (req.op == 1) {
     // A declared size past the request's end is refused before anything
     // reaches the item.
-    if (!diag_request::holds(req_pkt, pkt_len, kNvDataOffset, size)) {
-      MMI_LOGE("size %d runs past the request of %d bytes", size, pkt_len);
+    if (req.size > req.dataLen) {
+      MMI_LOGE("size %d runs past the request of %d bytes", req.size, pkt_len);
       return diagpkt_err_rsp(DIAG_CMD_BAD_PARAMETER, req_pkt, pkt_len);
     }
-    const auto* from = static_cast<const uint8_t*>(req_pkt) + kNvDataOffset;
-    std::vector<uint8_t> data(from, from + size);
-    const bool ok = client.set_customnv_data(nvType, id, offset, data);
+    std::vector<uint8_t> data(req.data, req.data + req.size);
+    const bool ok = client.set_customnv_data(req.nvType, req.id, req.offset, data);
     uint8_t* rsp = diag_request::reply(kCustomNvCmdCode, kNvWriteReply);
     if (rsp == nullptr) return nullptr;
     rsp[4] = ok ? 0 : 1;

@@ -14,14 +14,8 @@ constexpr size_t kAtTextOffset = 8;
 // then the answer and a NUL.
 constexpr size_t kAtReplyFraming = 9;
 
-// Command 253 request: header, u8 opt, u8 nv_type, u16 id, u32 offset,
-// u16 size, then the data of a write.
-constexpr size_t kNvOptOffset = 4;
-constexpr size_t kNvTypeOffset = 5;
-constexpr size_t kNvIdOffset = 6;
-constexpr size_t kNvItemOffset = 8;
-constexpr size_t kNvSizeOffset = 12;
-constexpr size_t kNvDataOffset = 14;
+// Command 253 request: header, then the custom-NV request body of
+// utils/custom_nv_request.h; a write carries its declared size of data.
 // Command 253 replies: header, u8 status, then (read) the bytes and a 0.
 constexpr size_t kNvReadFraming = 6;
 constexpr size_t kNvWriteReply = 5;
