@@ -95,5 +95,8 @@ void answerNext(Answer how, int count = 1);
 
 // Frames an NV body as the modem sends it (status, CRC, escaping, 0x7E).
 Packet nvFrame(const Packet& body, uint16_t status = kNvDone);
+// An NV request body as the library sends it: [cmd, u16 item, 131 data
+// bytes], `data` zero-filled (and cut) to 131 bytes.
+Packet nvRequest(uint8_t cmd, uint16_t item, const Packet& data = {});
 
 }  // namespace sim_diag

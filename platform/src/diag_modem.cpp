@@ -4,6 +4,7 @@
 
 #include <diagcmd.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <mutex>
@@ -102,6 +103,15 @@ std::vector<sim_diag::Packet> answer(const sim_diag::Packet& req) {
 }  // namespace diag_modem
 
 namespace sim_diag {
+
+Packet nvRequest(uint8_t cmd, uint16_t item, const Packet& data) {
+  Packet p(134, 0);
+  p[0] = cmd;
+  p[1] = static_cast<uint8_t>(item & 0xFF);
+  p[2] = static_cast<uint8_t>(item >> 8);
+  std::copy(data.begin(), data.begin() + std::min<size_t>(data.size(), 131), p.begin() + 3);
+  return p;
+}
 
 Packet nvFrame(const Packet& body, uint16_t status) {
   Packet raw(body);

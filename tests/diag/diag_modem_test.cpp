@@ -50,12 +50,7 @@ class DiagChannel : public testing::Test {
   }
 
   static Packet nvRequest(uint8_t cmd, uint16_t item, const Packet& data = {}) {
-    Packet p(134, 0);
-    p[0] = cmd;
-    p[1] = static_cast<uint8_t>(item & 0xFF);
-    p[2] = static_cast<uint8_t>(item >> 8);
-    std::copy(data.begin(), data.end(), p.begin() + 3);
-    return p;
+    return sim_diag::nvRequest(cmd, item, data);
   }
 
   int context_ = 100;
