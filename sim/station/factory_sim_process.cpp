@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <fstream>
+#include <iterator>
 
 #include "fd_util.h"
 
@@ -35,11 +37,13 @@ bool readable(int fd, long ms) {
 
 }  // namespace
 
-factory_sim::factory_sim(std::vector<std::string> args) {
-  // Each phone of the process gets a socket of its own.
+factory_sim::factory_sim(std::vector<std::string> args, bool keepLog) {
+  // Each phone of the process gets a socket (and log) of its own.
   static std::atomic<int> serial{0};
-  diagSocket_ = "/tmp/factory-sim-" + std::to_string(getpid()) + "-" +
-                std::to_string(serial++) + ".diag";
+  const std::string base =
+      "/tmp/factory-sim-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
+  diagSocket_ = base + ".diag";
+  if (keepLog) logFile_ = base + ".log";
   std::vector<std::string> argv = {FACTORY_SIM_PATH, "--diag-socket", diagSocket_};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> cargs;
@@ -51,6 +55,10 @@ factory_sim::factory_sim(std::vector<std::string> args) {
   pid_ = fork();
   if (pid_ == 0) {
     dup2(fds[1], 1);
+    if (!logFile_.empty()) {
+      const int log = open(logFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      if (log < 0 || dup2(log, 2) < 0) _exit(127);
+    }
     execv(cargs[0], cargs.data());
     _exit(127);
   }
@@ -77,6 +85,18 @@ factory_sim::factory_sim(std::vector<std::string> args) {
 factory_sim::~factory_sim() {
   stop();
   if (out_ >= 0) close(out_);
+  if (!logFile_.empty()) unlink(logFile_.c_str());
+}
+
+std::vector<std::string> factory_sim::logLines() const {
+  std::ifstream in(logFile_);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // A line still being written is left for the next look.
+  std::vector<std::string> lines;
+  for (size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1) {
+    lines.push_back(text.substr(at, nl - at));
+  }
+  return lines;
 }
 
 serial_test::pty_station& factory_sim::atStation() {

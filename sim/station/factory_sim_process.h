@@ -18,8 +18,9 @@ using Packet = std::vector<uint8_t>;
 class factory_sim {
  public:
   // Starts factory-sim with `args` and its own diag socket, and waits up to
-  // 40 s for "ready"; ready() tells whether it came.
-  explicit factory_sim(std::vector<std::string> args = {"--app"});
+  // 40 s for "ready"; ready() tells whether it came. With `keepLog`, its
+  // standard error (the phone's log lines) goes to logFile() instead.
+  explicit factory_sim(std::vector<std::string> args = {"--app"}, bool keepLog = false);
   ~factory_sim();
   factory_sim(const factory_sim&) = delete;
   factory_sim& operator=(const factory_sim&) = delete;
@@ -30,6 +31,9 @@ class factory_sim {
   const std::vector<std::string>& banner() const { return banner_; }
   const std::string& atPort() const { return atPort_; }
   const std::string& diagSocket() const { return diagSocket_; }
+  const std::string& logFile() const { return logFile_; }
+  // The lines of logFile() written so far.
+  std::vector<std::string> logLines() const;
 
   // Writes `bytes` to the AT port as they are and returns what the phone
   // answers: everything that arrives until `quietMs` pass without a byte
@@ -55,6 +59,7 @@ class factory_sim {
   std::vector<std::string> banner_;
   std::string atPort_;
   std::string diagSocket_;
+  std::string logFile_;
 };
 
 using serial_test::nowMs;

@@ -80,25 +80,85 @@ TEST(FactorySim, ReadyAsSoonAsThePortIsOpen) {
   EXPECT_EQ(sim.atLine("AT+RUNCASE=KEY_TEST"), "\r\npass\r\n");
 }
 
+// Bytes of a read as the reader logs them ("ret_val:N" per read), summed
+// over the reads that follow the log line holding `after`.
+size_t bytesReadAfter(const std::vector<std::string>& log, const std::string& after) {
+  const std::string kRead = "read_a_line(): ret_val:";
+  size_t total = 0;
+  bool counting = false;
+  for (const std::string& line : log) {
+    if (!counting) {
+      counting = line.find(after) != std::string::npos;
+      continue;
+    }
+    const size_t at = line.find(kRead);
+    if (at != std::string::npos) total += std::stoul(line.substr(at + kRead.size()));
+  }
+  return total;
+}
+
+bool endsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Takes what arrives on the port until it ends with `tail`; false when that
+// does not come within `ms`.
+bool receiveUntil(serial_test::pty_station& port, const std::string& tail, int ms) {
+  std::string got;
+  for (const long end = sim_phone::nowMs() + ms; !endsWith(got, tail);) {
+    if (sim_phone::nowMs() >= end) return false;
+    got += port.receive(50);
+  }
+  return true;
+}
+
+std::string customNvFrame(char op, char id, const std::string& size, const std::string& data) {
+  return std::string("\x4B\x0B\xFD\x00", 4) + op + '\x01' + id + std::string(5, '\0') + size +
+         data + "\x0A\x0D\x7E";
+}
+
 // 64 KiB written at once, more than the terminals hold, all reach the
-// reader: sixteen frames of 4000 bytes, each answered as written.
+// reader. Counted from the reader's own log of each read, so how the bytes
+// are cut into reads, and whether a frame's parts come close enough to be
+// joined, does not matter.
 TEST(FactorySim, StationBytesAreNeverDropped) {
-  // The frame worker logs every payload byte; not wanted here.
-  sim_props::set("persist.vendor.factory.log.level", "4");
-  sim_phone::factory_sim sim(std::vector<std::string>{});
+  // "ret_val" is an info line; the frame worker's per-byte lines come too.
+  sim_props::set("persist.vendor.factory.log.level", "3");
+  sim_phone::factory_sim sim(std::vector<std::string>{}, true);
   ASSERT_TRUE(sim.ready());
+  serial_test::pty_station& port = sim.atStation();
+  ASSERT_TRUE(port.ok());
+
+  // The reads of the burst are those after this line's; its answer shows
+  // the reader has read it (and any late probe) before the burst comes.
+  ASSERT_TRUE(port.send("mark\r\n"));
+  ASSERT_TRUE(receiveUntil(port, "\r\nNOT AT COMMAND\r\n", 10000));
+
   std::string burst;
   for (int i = 0; i < 16; i++) {
-    burst += std::string("\x4B\x0B\xFD\x00\x01\x01", 6);
-    burst += static_cast<char>(i);
-    burst += std::string("\x00\x00\x00\x00\x00\x00\x00", 7);
-    burst += std::string(4096 - 17, static_cast<char>('a' + i));
-    burst += std::string("\x0A\x0D\x7E", 3);
+    burst += customNvFrame('\x01', static_cast<char>(i), std::string(2, '\0'),
+                           std::string(4096 - 17, static_cast<char>('a' + i)));
   }
   ASSERT_EQ(burst.size(), 65536u);
-  std::string expected;
-  for (int i = 0; i < 16; i++) expected += std::string("\x4B\x0B\xFD\x00\x00\x0A\x0D\x7E", 8);
-  EXPECT_EQ(sim.at(burst, 1500, 10000), expected);
+  ASSERT_TRUE(port.send(burst));
+  size_t received = 0;
+  const long end = sim_phone::nowMs() + 60000;
+  while (received < burst.size() && sim_phone::nowMs() < end) {
+    port.receive(50);  // the replies, as a station takes them
+    received = bytesReadAfter(sim.logLines(), "NOT AT COMMAND:mark");
+  }
+  EXPECT_EQ(received, burst.size());
+
+  // With the port idle, a frame written alone arrives in one read: a write
+  // and its read-back are answered after whatever the burst left.
+  const std::string written = "relay";
+  ASSERT_TRUE(port.send(customNvFrame('\x01', '\x40', std::string(2, '\0'), written) +
+                        customNvFrame('\x00', '\x40', std::string("\x05\x00", 2), "")));
+  const std::string expected = std::string("\x4B\x0B\xFD\x00\x00\x0A\x0D\x7E", 8) +
+                               std::string("\x4B\x0B\xFD\x00\x00", 5) + written +
+                               std::string("\x00\x0A\x0D\x7E", 4);
+  EXPECT_TRUE(receiveUntil(port, expected, 10000));
   sim_props::clear("persist.vendor.factory.log.level");
 }
 
