@@ -32,7 +32,7 @@ class factory_sim {
   const std::string& atPort() const { return atPort_; }
   const std::string& diagSocket() const { return diagSocket_; }
   const std::string& logFile() const { return logFile_; }
-  // The lines of logFile() written so far.
+  // The whole lines written to logFile() so far.
   std::vector<std::string> logLines() const;
 
   // Writes `bytes` to the AT port as they are and returns what the phone

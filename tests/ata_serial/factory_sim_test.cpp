@@ -150,8 +150,9 @@ TEST(FactorySim, StationBytesAreNeverDropped) {
   }
   EXPECT_EQ(received, burst.size());
 
-  // With the port idle, a frame written alone arrives in one read: a write
-  // and its read-back are answered after whatever the burst left.
+  // Once the reader has read everything, a short write lands in one read, so
+  // these frames need no joining: a write and its read-back, answered after
+  // whatever replies the burst left.
   const std::string written = "relay";
   ASSERT_TRUE(port.send(customNvFrame('\x01', '\x40', std::string(2, '\0'), written) +
                         customNvFrame('\x00', '\x40', std::string("\x05\x00", 2), "")));
