@@ -290,9 +290,9 @@ void BM_AtQueryTwoWrites(benchmark::State& state) {
   atCase(state, {"AT+QUERY=", "VERSION\r\n"}, 1, 0);
 }
 
-void BM_AtLineUnderFiveBytes(benchmark::State& state) {
-  atCase(state, {"AT+X"}, 0, kShortReadMs + kContinuationMs);
-}
+// "AT\r\n" is no AT-prefix line: answered "\r\nOK\r\n" once the port's read
+// of fewer than five bytes times out.
+void BM_AtLineUnderFiveBytes(benchmark::State& state) { atCase(state, {"AT\r\n"}, 0, kShortReadMs); }
 
 // 100 lines written back to back: every one answered once, in order.
 void BM_AtHundredLinesCloseTogether(benchmark::State& state) {
