@@ -1,6 +1,6 @@
 // The carrier switch's files: the action file read by the carrier-configure
-// app, the recovery command that installs the carrier package, and the spec
-// file that names the carrier in use.
+// app, the recovery command that installs the carrier package, and the
+// current-carrier file that names the carrier in use.
 #include "ata_qcom/diag_carrier.h"
 
 #include <android/log.h>
@@ -29,12 +29,12 @@ constexpr const char kRecoveryCommand[] = "/cache/recovery/command";
 constexpr const char kSwitchFlag[] = "/cache/recovery/last_switch.flag";
 // The system's own file; absolute so the answer does not depend on the
 // process's working directory.
-constexpr const char kSpecFile[] = "/system/vendor/speccfg/spec";
+constexpr const char kCurrentCarrierFile[] = "/system/vendor/speccfg/spec";
 constexpr const char kDefaultPackage[] = "/system/vendor/speccfg/ota.zip";
-constexpr const char kSpecKey[] = "strSpec1";
+constexpr const char kCurrentCarrierKey[] = "strSpec1";
 constexpr size_t kMaxWord = 100;
 constexpr size_t kLineBuf = 200;  // the written lines hold at most 199 characters
-constexpr size_t kSpecText = 100; // spec lines, keys and values: at most 99 characters
+constexpr size_t kCarrierText = 100; // current-carrier lines, keys and values: at most 99 characters
 constexpr mode_t kDirMode = 0744;
 
 struct carrier_package {
@@ -138,23 +138,23 @@ bool recovery_command_write() {
 }
 
 bool getCurrentFactory(char* out) {
-  FILE* f = fopen(kSpecFile, "re");
+  FILE* f = fopen(kCurrentCarrierFile, "re");
   if (f == nullptr) {
     __android_log_print(ANDROID_LOG_ERROR, "Diag_Server_main", "getCurrentFactory open file fail, %s",
                         strerror(errno));
     return false;
   }
-  char line[kSpecText];
+  char line[kCarrierText];
   while (fgets(line, sizeof(line), f) != nullptr) {
-    char key[kSpecText] = {0};
-    char value[kSpecText] = {0};
+    char key[kCarrierText] = {0};
+    char value[kCarrierText] = {0};
     if (parse_nv_by_indicator(line, '=', key, sizeof(key), value, sizeof(value)) != 0) continue;
     char* k = trim(key);
     char* v = trim(value);
     if (*k == '\0' || *v == '\0') continue;
     MMI_LOGI("getline: %s = %s\n", k, v);
-    if (strncmp(k, kSpecKey, strlen(kSpecKey)) == 0) {
-      snprintf(out, kSpecText, "%s", v);
+    if (strncmp(k, kCurrentCarrierKey, strlen(kCurrentCarrierKey)) == 0) {
+      snprintf(out, kCarrierText, "%s", v);
       break;
     }
   }

@@ -2,7 +2,7 @@
 // What the station commands leave for recovery: the carrier switch of
 // command 58 (the carrier word, the carrier-configure action file, the
 // recovery command that installs the carrier's update package, the current
-// carrier of the spec file) and the user-data wipe of command 56.
+// carrier of the current-carrier file) and the user-data wipe of command 56.
 #include <mutex>
 
 // The carrier word of the last accepted switch request, NUL-terminated.
@@ -23,8 +23,8 @@ bool switchFactory_write(char* word);
 // Writes the recovery command that installs the package of cmd_data's
 // carrier; true when the command file was opened and written.
 bool recovery_command_write();
-// The value of the spec file's "strSpec1..." line into `out` (at least 100
-// bytes); true when the spec file could be opened, found or not.
+// The value of the current-carrier file's "strSpec1..." line into `out`
+// (at least 100 bytes); true when the file could be opened, found or not.
 bool getCurrentFactory(char* out);
 // "/cache/recovery/last_switch.flag" exists.
 bool getSwichFacotryFlag();

@@ -231,7 +231,7 @@ TEST_F(Station, SwitchRequestsThatSelectNothing) {
 TEST_F(Station, CurrentCarrierNeedsTheSwitchFlag) {
   EXPECT_EQ(stationReply(59, ""), reply(stationRequest(59)));  // 13 bytes, status 1
   sim_root::writeNode(kSwitchFlag, "");
-  EXPECT_EQ(stationReply(59, "Default"), reply(stationRequest(59)));  // the profile's spec
+  EXPECT_EQ(stationReply(59, "Default"), reply(stationRequest(59)));  // the profile's current carrier
   sim_root::writeNode("/system/vendor/speccfg/spec",
                       "=x\nstrSpec0=Old\nnoseparator\n\tstrSpec1 = India \t\nstrSpec1=Later\n");
   EXPECT_EQ(stationReply(59, "India"), reply(stationRequest(59)));
