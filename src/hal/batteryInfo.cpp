@@ -28,7 +28,7 @@ bool readNode(const std::string& path, const char* key, std::string& word) {
 std::optional<int> leadingNumber(const std::string& path, const char* key) {
   std::string word;
   if (!readNode(path, key, word) || word.empty()) return std::nullopt;
-  return static_cast<int>(parse_decimal(word, INT_MIN, INT_MAX).value_or(0));
+  return parse_int(word).value_or(0);
 }
 
 // A decimal number of the int range; 0 for anything else, also when not

@@ -70,10 +70,6 @@ bool nextNamedLine(FILE* in, NamedLine& out) {
   return true;
 }
 
-int atoiClamped(const char* text) {
-  return static_cast<int>(parse_decimal(text, INT_MIN, INT_MAX).value_or(0));
-}
-
 int clampToInt(long long v) {
   if (v > INT_MAX) return INT_MAX;
   if (v < INT_MIN) return INT_MIN;
@@ -145,7 +141,7 @@ int drivernode::getRamSize() {
   while (nextNamedLine(in.get(), l)) {
     // Only as many characters as the name has: an empty name matches too.
     if (strncmp(l.name.c_str(), kMemTotal, l.name.size()) == 0) {
-      size = atoiClamped(l.value.c_str());
+      size = parse_int(l.value).value_or(0);
       MMI_LOGI("%s: QUIT line is %s;name is %s,value is %s/%d ", "getRamSize", l.line.c_str(),
                l.name.c_str(), l.value.c_str(), size);
       break;
@@ -204,7 +200,7 @@ int drivernode::_getRealROMSize() {
       MMI_LOGI("emmc not deteced");
       return 0;
     }
-    const int sectors = atoiClamped(size);
+    const int sectors = parse_int(size).value_or(0);
     MMI_LOGI("emmc size:%d K", sectors);
     return sectors;
   }
@@ -221,7 +217,7 @@ int drivernode::_getRealROMSize() {
       MMI_LOGE("read file %s ERROR !!!", node.c_str());
       return 0;
     }
-    total += atoiClamped(size);
+    total += parse_int(size).value_or(0);
     MMI_LOGI("%s size:%s, total:%lld", device.c_str(), size, total);
   }
   return clampToInt(total);
