@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "ata/ata_acm.h"
+#include "ata/ata_port.h"
 #include "control/log_capture.h"
 #include "station/pty_station.h"
 #include "control/log_capture.h"
