@@ -14,7 +14,7 @@
 
 namespace {
 
-using drivernode_io::word;
+using drivernode_io::readFirstWord;
 
 // Factory files live on the factory partitions; the prefix goes on even
 // when the key is missing, so these paths are never empty.
@@ -55,18 +55,18 @@ int checkedNumber(const std::string& path, int missing) {
 bool holdsOne(const std::string& text) { return text.find('1') != std::string::npos; }
 
 bool writeConfigured(const std::string& path, const std::string& text, const char* message) {
-  return drivernode_io::write(path, text, message);
+  return drivernode_io::writeText(path, text, message);
 }
 
 bool writeFactoryFile(const std::string& path, const std::string& text, const char* message) {
-  return drivernode_io::write(path, text, message, kFactoryDirMode);
+  return drivernode_io::writeText(path, text, message, kFactoryDirMode);
 }
 
 }  // namespace
 
 namespace drivernode_io {
 
-std::string word(const std::string& path, const char* message) {
+std::string readFirstWord(const std::string& path, const char* message) {
   if (path.empty()) {
     if (*message != '\0') MMI_LOGI("%s", message);
     return std::string();
@@ -74,7 +74,8 @@ std::string word(const std::string& path, const char* message) {
   return read_file(path);
 }
 
-bool write(const std::string& path, const std::string& text, const char* message, int dirMode) {
+bool writeText(const std::string& path, const std::string& text, const char* message,
+               int dirMode) {
   if (path.empty()) {
     MMI_LOGI("%s", message);
     return false;
@@ -160,21 +161,27 @@ drivernode::drivernode(interfaceConf* conf) : halBase(conf) {
 
 drivernode::~drivernode() {}
 
-std::string drivernode::get_pdaf_state() { return word(pdaf_state, "pdaf_state is empty"); }
+std::string drivernode::get_pdaf_state() {
+  return readFirstWord(pdaf_state, "pdaf_state is empty");
+}
 std::string drivernode::get_Iris_Camera() {
-  return word(iris_camera_node, "iris_camera_node is empty");
+  return readFirstWord(iris_camera_node, "iris_camera_node is empty");
 }
 std::string drivernode::get_Iris_InfraredLed() {
-  return word(iris_infrared_led_node, "iris_infrared_led_node is empty");
+  return readFirstWord(iris_infrared_led_node, "iris_infrared_led_node is empty");
 }
 std::string drivernode::get_Iris_register() {
-  return word(iris_register_node, "iris_register_node is empty");
+  return readFirstWord(iris_register_node, "iris_register_node is empty");
 }
 std::string drivernode::get_Iris_recognition() {
-  return word(iris_recognition_node, "iris_recognition_node is empty");
+  return readFirstWord(iris_recognition_node, "iris_recognition_node is empty");
 }
-std::string drivernode::get_typec_status() { return word(typec_status, "typec_status is empty"); }
-std::string drivernode::get_Sar_Firmware() { return word(sar_firmware, "sar_firmware is empty"); }
+std::string drivernode::get_typec_status() {
+  return readFirstWord(typec_status, "typec_status is empty");
+}
+std::string drivernode::get_Sar_Firmware() {
+  return readFirstWord(sar_firmware, "sar_firmware is empty");
+}
 std::string drivernode::get_Sar_Data() {
   if (sar_data.empty()) {
     MMI_LOGI("sar_data is empty");
@@ -183,25 +190,29 @@ std::string drivernode::get_Sar_Data() {
   return Read_multiLine(sar_data);
 }
 std::string drivernode::get_sar_rf_values() {
-  return word(sar_rf_values, "sar_rf_values is empty");
+  return readFirstWord(sar_rf_values, "sar_rf_values is empty");
 }
 std::string drivernode::get_sar_ch0_values() {
-  return word(sar_ch0_values, "sar_ch0_values is empty");
+  return readFirstWord(sar_ch0_values, "sar_ch0_values is empty");
 }
 std::string drivernode::get_sar_sensor_id() { return whole(sar_id, "sar_id is empty"); }
 std::string drivernode::get_VibImpedance() { return whole(vibrator_resistance_qz, ""); }
 std::string drivernode::get_VibCalf0() { return whole(vibrator_cali_qz, ""); }
 std::string drivernode::get_VibVendor() {
-  return word(vibrator_ic_vendor_qz, "VibVendor is empty");
+  return readFirstWord(vibrator_ic_vendor_qz, "VibVendor is empty");
 }
-std::string drivernode::get_prod_sn() { return word(prod_sn_file, "prod_sn_file is empty"); }
-std::string drivernode::get_pba_sn() { return word(pba_sn_file, "pba_sn_file is empty"); }
-std::string drivernode::get_sku_code() { return word(sku_file, "sku_file is empty"); }
-std::string drivernode::get_mps_code() { return word(mps_file, "mps_file is empty"); }
-std::string drivernode::get_assemble() { return word(assemble_file, "assemble_file is empty"); }
-std::string drivernode::get_hw_ver() { return word(hw_file, "hw_file is empty"); }
-std::string drivernode::get_copr() { return word(copr_file, "copr_file is empty"); }
-std::string drivernode::get_cali_date() { return word(cali_file, "cali_file is empty"); }
+std::string drivernode::get_prod_sn() {
+  return readFirstWord(prod_sn_file, "prod_sn_file is empty");
+}
+std::string drivernode::get_pba_sn() { return readFirstWord(pba_sn_file, "pba_sn_file is empty"); }
+std::string drivernode::get_sku_code() { return readFirstWord(sku_file, "sku_file is empty"); }
+std::string drivernode::get_mps_code() { return readFirstWord(mps_file, "mps_file is empty"); }
+std::string drivernode::get_assemble() {
+  return readFirstWord(assemble_file, "assemble_file is empty");
+}
+std::string drivernode::get_hw_ver() { return readFirstWord(hw_file, "hw_file is empty"); }
+std::string drivernode::get_copr() { return readFirstWord(copr_file, "copr_file is empty"); }
+std::string drivernode::get_cali_date() { return readFirstWord(cali_file, "cali_file is empty"); }
 
 int drivernode::flashlightCali() { return checkedNumber(flash_light_cali, -1); }
 int drivernode::cameraVerify() { return checkedNumber(camera_verify, -1); }

@@ -7,10 +7,10 @@ namespace drivernode_io {
 
 // The node's first word; "" when not configured (no message for an empty
 // `message`).
-std::string word(const std::string& path, const char* message);
+std::string readFirstWord(const std::string& path, const char* message);
 // Writes the text, first making the path's folder with `dirMode` when it is
 // not -1; true when at least one byte was written.
-bool write(const std::string& path, const std::string& text, const char* message,
-           int dirMode = -1);
+bool writeText(const std::string& path, const std::string& text, const char* message,
+               int dirMode = -1);
 
 }  // namespace drivernode_io

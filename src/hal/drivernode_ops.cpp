@@ -183,14 +183,14 @@ bool drivernode::write_read_sdcard(const std::string& dir) {
 }
 
 bool drivernode::set_wifi_address(const std::string& addr) {
-  return drivernode_io::write(wifi_file, addr, "wifi_file is empty", kAddressDirMode);
+  return drivernode_io::writeText(wifi_file, addr, "wifi_file is empty", kAddressDirMode);
 }
 bool drivernode::set_bt_address(const std::string& addr) {
-  return drivernode_io::write(bt_file, addr, "bt_file is empty", kAddressDirMode);
+  return drivernode_io::writeText(bt_file, addr, "bt_file is empty", kAddressDirMode);
 }
 std::string drivernode::get_wifi_address() {
-  return drivernode_io::word(wifi_file, "wifi_file is empty");
+  return drivernode_io::readFirstWord(wifi_file, "wifi_file is empty");
 }
 std::string drivernode::get_bt_address() {
-  return drivernode_io::word(bt_file, "bt_file is empty");
+  return drivernode_io::readFirstWord(bt_file, "bt_file is empty");
 }
