@@ -12,13 +12,13 @@
 #include <unistd.h>
 
 #include <mutex>
+#include <unordered_map>
 
 #include "ata_qcom/diag_bridge.h"
 #include "ata_qcom/diag_carrier.h"
 #include "ata_qcom/diag_handlers.h"
 #include "ata_qcom/diag_request.h"
 #include "ata_qcom/diag_workers.h"
-#include "ata_qcom/qen_diag_fac.h"
 #include "utils/factoryInterfaceUtils.h"
 #include "utils/mmi_log.h"
 #include "utils/proc_utils.h"
@@ -235,6 +235,11 @@ const station_cmd kStationCommands[] = {
      "cp /mnt/vendor/persist/WCNSS_qcom_wlan_nv_h.bin /mnt/vendor/persist/WCNSS_qcom_wlan_nv.bin",
      "FTM_WIFI_HIGH_SET"},
 };
+
+// Nothing in the library stores into it; get_value reads it on several
+// threads.
+std::unordered_map<std::string, std::string> fac_value_map;
+std::mutex fac_value_lock;
 
 const station_cmd* findCommand(uint16_t cmd) {
   for (const station_cmd& row : kStationCommands) {

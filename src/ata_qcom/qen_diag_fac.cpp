@@ -9,9 +9,6 @@
 #include "ata_qcom/diag_request.h"
 #include "utils/mmi_log.h"
 
-std::unordered_map<std::string, std::string> fac_value_map;
-std::mutex fac_value_lock;
-
 namespace {
 
 constexpr const char kTag[] = "[qendiag_fac]";

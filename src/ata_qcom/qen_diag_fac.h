@@ -7,10 +7,6 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include <mutex>
-#include <string>
-#include <unordered_map>
-
 #include "ata_qcom/diag_handlers.h"
 
 // First 16 bytes of every request and reply of command 251, little-endian.
@@ -148,9 +144,3 @@ void* qendiag_fac_reply(const char* func, void* req_pkt, uint16_t pkt_len, unsig
   work(rsp);
   return qendiag_fac_rsp_end(func, rsp, flags);
 }
-
-// Process-wide map from text to text; nothing in the library stores into it
-// (the station commands' value lookup reads it, on several threads, under
-// fac_value_lock).
-extern std::unordered_map<std::string, std::string> fac_value_map;
-extern std::mutex fac_value_lock;
