@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -335,26 +336,46 @@ TEST_F(ProcTest, ExistenceAndKill) {
 }
 
 std::atomic<int> gUser1{0};
-void onUser1(int) { gUser1++; }
+std::atomic<pthread_t> gUser1Thread{};
+void onUser1(int) {
+  gUser1Thread = pthread_self();
+  gUser1++;
+}
 
+// The worker holds SIGUSR1 blocked until kill_thread has returned, so the
+// signal is already queued for it and runs the handler the moment the worker
+// unblocks it: no thread start-up or deferred delivery can lose or delay it.
 TEST(KillThreadTest, SendsUserSignalToALiveThread) {
   gUser1 = 0;
+  gUser1Thread = pthread_t{};
   struct sigaction sa {};
   sa.sa_handler = onUser1;
   sigemptyset(&sa.sa_mask);
   struct sigaction old {};
   sigaction(SIGUSR1, &sa, &old);
-  std::atomic<bool> stop{false};
+  sigset_t user1;
+  sigemptyset(&user1);
+  sigaddset(&user1, SIGUSR1);
+  std::promise<void> blocked;
+  std::promise<void> sent;
+  int handledBeforeUnblock = -1;
   std::thread worker([&] {
-    while (!stop) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    pthread_sigmask(SIG_BLOCK, &user1, nullptr);
+    blocked.set_value();
+    sent.get_future().wait();
+    handledBeforeUnblock = gUser1;
+    pthread_sigmask(SIG_UNBLOCK, &user1, nullptr);
   });
-  EXPECT_EQ(kill_thread(static_cast<long>(worker.native_handle())), 0);
-  for (int i = 0; i < 1000 && gUser1 == 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  EXPECT_EQ(gUser1, 1);
-  stop = true;
+  blocked.get_future().wait();
+  const pthread_t target = worker.native_handle();
+  const int rc = kill_thread(static_cast<long>(target));
+  sent.set_value();
   worker.join();
   sigaction(SIGUSR1, &old, nullptr);
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(handledBeforeUnblock, 0);
+  EXPECT_EQ(gUser1, 1);
+  EXPECT_TRUE(pthread_equal(gUser1Thread.load(), target));
 }
 
 TEST_F(ProcTest, ForkDaemonStartsAndLeavesTheProgramRunning) {
