@@ -105,16 +105,9 @@ std::string valueOf(std::string text) {
 
 }  // namespace
 
-std::optional<int> leadingInt(const std::string& text) {
-  // Read unclamped, so that a number past the int range is refused, not clamped.
-  const std::optional<long> value = parse_decimal(text, LONG_MIN, LONG_MAX);
-  if (!value || *value < INT_MIN || *value > INT_MAX) return std::nullopt;
-  return static_cast<int>(*value);
-}
-
 // An item that holds no usable number is refused without asking the device.
 bool mode(FI& u, ATParameter& p) {
-  const std::optional<int> n = leadingInt(paramItem(p));
+  const std::optional<int> n = parse_int_in_range(paramItem(p));
   if (!n) {
     p.rtMsg = "fail";
     return false;
@@ -126,7 +119,7 @@ bool mode(FI& u, ATParameter& p) {
 }
 
 bool simIsOk(FI& u, ATParameter& p) {
-  const std::optional<int> n = leadingInt(paramItem(p));
+  const std::optional<int> n = parse_int_in_range(paramItem(p));
   if (!n) {
     p.rtMsg = "fail";
     return false;
@@ -137,7 +130,7 @@ bool simIsOk(FI& u, ATParameter& p) {
 }
 
 bool wechatKeyInstall(FI& u, ATParameter& p) {
-  const std::optional<int> n = leadingInt(paramItem(p));
+  const std::optional<int> n = parse_int_in_range(paramItem(p));
   if (!n) return false;
   p.rtMsg = u.ctrl_wechat_key(*n);
   return true;
@@ -166,7 +159,7 @@ bool mainboard(FI& u, ATParameter& p) {
     return false;
   }
   // millidegrees; a text without a number gives no reading
-  const std::optional<int> milli = leadingInt(u.get_main_board_temp());
+  const std::optional<int> milli = parse_int_in_range(u.get_main_board_temp());
   if (milli) p.rtMsg = fixedPoint(*milli / 1000.0);
   return !p.rtMsg.empty();
 }

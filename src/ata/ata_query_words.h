@@ -2,17 +2,11 @@
 // Handlers of the query table, shared by the files that build and serve it.
 // Each takes the table's factory-interface client and the dispatch argument,
 // writes its answer into rtMsg and returns the verdict the reply rules use.
-#include <optional>
 #include <string>
 
 #include "ata/ata_base.h"
 
 namespace query_words {
-
-// The decimal int at the start of text: white space skipped, an optional
-// sign, the digits up to the first other character ("12abc" is 12). Absent
-// when there are no digits or the value does not fit in an int.
-std::optional<int> leadingInt(const std::string& text);
 
 // Words with an item (params[1]).
 bool mode(factoryInterfaceUtils& u, ATParameter& p);
