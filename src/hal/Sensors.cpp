@@ -146,20 +146,6 @@ int32_t micro(const std::string& text) {
   return scale_to_int32(parse_real(text).value_or(0), 1000000);
 }
 
-// Configuration keys of the section "sensor", in field order.
-struct pathKey {
-  const char* key;
-  std::string Sensors::*field;
-};
-constexpr pathKey kPathKeys[] = {
-    {"acc_cali_result_file_path", &Sensors::acc_cali_result_file_path},
-    {"gyr_cali_result_file_path", &Sensors::gyr_cali_result_file_path},
-    {"opt_cali_result_file_path", &Sensors::opt_cali_result_file_path},
-    {"sar_sensor_cali_file", &Sensors::sar_sensor_cali_file},
-    {"sar_2nd_sensor_cali_file", &Sensors::sar_2nd_sensor_cali_file},
-    {"als_2nd_sensor_cali_file", &Sensors::als_2nd_sensor_cali_file},
-};
-
 }  // namespace
 
 void sensorManagerDeath::serviceDied(uint64_t,
@@ -199,14 +185,14 @@ bool Sensors::sensor_init() {
 
 void Sensors::sensor_json_init(interfaceConf* conf) {
   if (conf != nullptr) config = conf->getPlatformConfig("sensor");
-  for (const pathKey& k : kPathKeys) {
-    std::optional<std::string> value = conf::text(config, k.key);
-    if (!value) {
-      MMI_LOGE("%s config err.", k.key);
-      continue;
-    }
-    this->*k.field = *value;
-  }
+  conf::readTexts(config,
+                  {{"acc_cali_result_file_path", &acc_cali_result_file_path},
+                   {"gyr_cali_result_file_path", &gyr_cali_result_file_path},
+                   {"opt_cali_result_file_path", &opt_cali_result_file_path},
+                   {"sar_sensor_cali_file", &sar_sensor_cali_file},
+                   {"sar_2nd_sensor_cali_file", &sar_2nd_sensor_cali_file},
+                   {"als_2nd_sensor_cali_file", &als_2nd_sensor_cali_file}},
+                  __FUNCTION__);
 }
 
 std::string Sensors::getSensorName(int type) {
