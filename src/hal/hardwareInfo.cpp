@@ -18,15 +18,6 @@ namespace {
 // The flash-name table's key, built with the library's other load-time texts.
 const std::string kCidTabKey = "cid_tab";
 
-
-// The driver's text; "" when the device is missing or refuses the item
-// (never the "Fail" the device layer leaves in the buffer).
-std::string ask(hwinfo_item item) {
-  char buf[HWINFO_ANSWER_SIZE] = {};
-  if (gethwInfoToChar(hwinfo_request(item), buf) != 0) return std::string();
-  return std::string(buf, strnlen(buf, sizeof(buf)));
-}
-
 // First word of a configured file; "" without reading when not configured.
 std::string firstWord(const std::string& path) { return path.empty() ? "" : read_file(path); }
 
@@ -80,7 +71,7 @@ hardwareInfo::~hardwareInfo() {}
 
 // One line per device item: getter, item.
 #define HWINFO_GETTER(getter, item) \
-  std::string hardwareInfo::getter() { return ask(hwinfo_item::item); }
+  std::string hardwareInfo::getter() { return gethwInfo(hwinfo_request(hwinfo_item::item)); }
 
 HWINFO_GETTER(get_LcdInfo, lcd)
 HWINFO_GETTER(get_subLcdInfo, sub_lcd)
@@ -138,10 +129,10 @@ HWINFO_GETTER(get_fish_front_CameraID, fish_front_camera_id)
 
 std::string hardwareInfo::get_ChargeIC_Info(int selector) {
   switch (selector) {
-    case 2: return ask(hwinfo_item::charge_ic_info2);
-    case 3: return ask(hwinfo_item::charge_ic_info3);
-    case 4: return ask(hwinfo_item::charge_ic_info4);
-    default: return ask(hwinfo_item::charge_ic);
+    case 2: return gethwInfo(hwinfo_request(hwinfo_item::charge_ic_info2));
+    case 3: return gethwInfo(hwinfo_request(hwinfo_item::charge_ic_info3));
+    case 4: return gethwInfo(hwinfo_request(hwinfo_item::charge_ic_info4));
+    default: return gethwInfo(hwinfo_request(hwinfo_item::charge_ic));
   }
 }
 
