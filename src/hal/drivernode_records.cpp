@@ -26,7 +26,8 @@ constexpr size_t kOmitSlot = 4;  // "NNNs": three digits and the status
 constexpr size_t kOmitItemsText = kOmitItems * kOmitSlot;  // slots 1 to 500
 constexpr int kOmitDirMode = 0777;
 
-bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+// The file helpers take mutable C strings and change none of them.
+bool exists(const std::string& path) { return checkFileExist(const_cast<char*>(path.c_str())); }
 
 bool copy(const std::string& from, const std::string& to) {
   return copy_file(const_cast<char*>(from.c_str()), const_cast<char*>(to.c_str())) == 0;
