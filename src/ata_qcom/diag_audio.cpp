@@ -23,8 +23,6 @@ constexpr unsigned kHeadsetReply = 20;
 constexpr unsigned kSmartpaReply = 33;
 constexpr size_t kSmartpaTextMax = 15;  // and its NUL, within the reply
 constexpr unsigned kVibratorReply = 24;
-constexpr size_t kU8Payload = kFacHeaderSize + 1;
-constexpr size_t kU16Payload = kFacHeaderSize + 2;
 
 constexpr const char kHeadsetNode[] = "/sys/class/switch/h2w/state";
 constexpr const char kVibratorNode[] = "/sys/class/timed_output/vibrator/enable";

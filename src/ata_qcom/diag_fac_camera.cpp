@@ -27,7 +27,6 @@ namespace {
 constexpr unsigned kStatusReply = 20;
 constexpr unsigned kIrisCameraReply = 36;
 constexpr size_t kIrisCameraText = 16;
-constexpr size_t kU16Payload = kFacHeaderSize + 2;
 constexpr const char kVRCheckFile[] = "/custom/VRCheck.txt";
 constexpr size_t kVRCheckMax = 64;
 constexpr const char kNotTest[] = "NotTest";

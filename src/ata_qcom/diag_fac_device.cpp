@@ -27,8 +27,6 @@ constexpr unsigned kHwinfoReply = 84;
 constexpr unsigned kHwinfoCheckReply = 1044;
 constexpr unsigned kGrdmReply = 84;
 constexpr size_t kHwinfoTextMax = 64;
-constexpr size_t kU8Payload = kFacHeaderSize + 1;
-constexpr size_t kU16Payload = kFacHeaderSize + 2;
 
 template <size_t N>
 constexpr size_t countOf(const char* const (&)[N]) {

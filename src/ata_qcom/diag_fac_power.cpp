@@ -25,8 +25,6 @@ constexpr unsigned kBatteryReply = 28;
 constexpr unsigned kCapacityReply = 24;
 constexpr unsigned kBatteryInfoReply = 68;
 constexpr unsigned kChargeReply = 20;
-constexpr size_t kU8Payload = kFacHeaderSize + 1;
-constexpr size_t kU16Payload = kFacHeaderSize + 2;
 
 constexpr const char kFramebuffer[] = "/dev/graphics/fb0";
 constexpr const char kBacklight[] = "/sys/class/leds/lcd-backlight/brightness";

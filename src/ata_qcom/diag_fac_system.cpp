@@ -34,10 +34,6 @@ namespace {
 
 using diag_request::get;
 
-constexpr size_t kU8Payload = kFacHeaderSize + 1;
-constexpr size_t kU16Payload = kFacHeaderSize + 2;
-constexpr size_t kU32Payload = kFacHeaderSize + 4;
-
 // ---- sizes -----------------------------------------------------------------
 
 // Reply of 0/0 to 0/2: u32 value at 16, status at 20.

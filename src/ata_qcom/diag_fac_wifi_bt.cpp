@@ -29,8 +29,6 @@ constexpr size_t kAddressBytes = 6;
 constexpr size_t kRecordTextMax = 64;
 constexpr size_t kOmitTextMax = 2048;
 constexpr size_t kHwVersionMax = 32;
-constexpr size_t kU8Payload = kFacHeaderSize + 1;
-constexpr size_t kU16Payload = kFacHeaderSize + 2;
 
 // The address commands by `which`: 0 wifi, 1 Bluetooth.
 struct AddressKind {

@@ -30,6 +30,11 @@ constexpr size_t kFacLevel2Offset = offsetof(reused_header, level_2);
 constexpr size_t kFacTypeOffset = offsetof(reused_header, type);
 constexpr size_t kFacHeaderSize = sizeof(reused_header);
 constexpr size_t kFacResultOffset = 16;
+// Request lengths of the groups' requests that carry one argument of 1, 2
+// or 4 bytes right after the header.
+constexpr size_t kU8Payload = kFacHeaderSize + 1;
+constexpr size_t kU16Payload = kFacHeaderSize + 2;
+constexpr size_t kU32Payload = kFacHeaderSize + 4;
 
 enum DIAG_FAC_ERROR_TYPE {
   DIAG_FAC_OK = 0,
