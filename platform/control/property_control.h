@@ -1,6 +1,8 @@
 #pragma once
-// Test control of the property stand-in. The store is one file per property
-// below kPropertyDir, shared with the sandbox's getprop and setprop tools.
+// Test control of the property stand-in. The store is the phone's property
+// area, shared with the sandbox's getprop and setprop tools; every value set
+// is also kept as one file per property below kPropertyDir, for people and
+// station scripts to read.
 #include <string>
 
 namespace sim_props {

@@ -1,65 +1,107 @@
-// libcutils property stand-in. Each property is one file below the store
-// directory, replaced atomically, so the sandbox's getprop and setprop tools
-// and every process of the phone see one store.
+// libcutils property stand-in over the phone's property area
+// (property_area.h), which the sandbox seeds from the profile: a read is a
+// look-up in shared memory, as on the phone; a write takes the area's lock,
+// changes the slot and then replaces the property's file below
+// kPropertyDir, which people and station scripts read.
 #include <cutils/properties.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <mutex>
 #include <string>
 
 #include "control/property_control.h"
 #include "fd_util.h"
+#include "property_area.h"
 
 namespace {
+
+static_assert(property_area::kValueMax + 1 == PROPERTY_VALUE_MAX, "value size");
 
 std::atomic<bool>& failNext() {
   static std::atomic<bool> flag{false};
   return flag;
 }
 
-bool validName(const char* key) {
-  if (key == nullptr || key[0] == '\0') return false;
-  for (const char* p = key; *p; ++p) {
-    if (*p == '/') return false;
+// Maps the area once per process; nullptr outside the sandbox.
+const property_area::Area* mapArea(int flags, int prot) {
+  unique_fd fd(open_cloexec(property_area::kPath, flags));
+  if (!fd.ok()) return nullptr;
+  void* p = mmap(nullptr, property_area::kSize, prot, MAP_SHARED, fd.get(), 0);
+  if (p == MAP_FAILED) return nullptr;
+  auto* area = static_cast<const property_area::Area*>(p);
+  if (area->header.magic != property_area::kMagic) {
+    munmap(p, property_area::kSize);
+    return nullptr;
   }
-  return strcmp(key, ".") != 0 && strcmp(key, "..") != 0;
+  return area;
+}
+
+const property_area::Area* readArea() {
+  static const property_area::Area* area = mapArea(O_RDONLY, PROT_READ);
+  return area;
+}
+
+// The writers' side: a mapping that may change slots, the area's descriptor
+// for its lock between processes, and a mutex between this process's threads.
+struct Writer {
+  std::mutex mu;
+  unique_fd fd;
+  property_area::Area* area = nullptr;
+};
+
+Writer& writer() {
+  static Writer* w = [] {
+    auto* created = new Writer;
+    created->fd.reset(open_cloexec(property_area::kPath, O_RDWR));
+    if (created->fd.ok()) {
+      void* p = mmap(nullptr, property_area::kSize, PROT_READ | PROT_WRITE, MAP_SHARED,
+                     created->fd.get(), 0);
+      if (p != MAP_FAILED) created->area = static_cast<property_area::Area*>(p);
+    }
+    return created;
+  }();
+  return *w;
 }
 
 std::string pathOf(const char* key) { return std::string(sim_props::kPropertyDir) + "/" + key; }
 
-// Reads at most PROPERTY_VALUE_MAX - 1 bytes; false when the property is unset.
-bool readValue(const char* key, char* out) {
-  if (!validName(key)) return false;
-  unique_fd fd(open_cloexec(pathOf(key).c_str(), O_RDONLY));
-  if (!fd.ok()) return false;
-  const ssize_t n = read_fully(fd.get(), out, PROPERTY_VALUE_MAX - 1);
-  if (n < 0) return false;
-  out[n] = '\0';
-  return true;
-}
+bool readValue(const char* key, char* out) { return property_area::read(readArea(), key, out); }
 
-int writeValue(const char* key, const char* value) {
-  if (!validName(key) || value == nullptr) return -1;
-  if (strlen(value) >= PROPERTY_VALUE_MAX) return -1;
+// The property's file, replaced whole; removed for an unset value.
+void mirror(const char* key, const char* value) {
+  const std::string final = pathOf(key);
+  if (value == nullptr) {
+    unlink(final.c_str());
+    return;
+  }
   mkdir(sim_props::kPropertyDir, 0777);
-  std::string final = pathOf(key);
-  std::string tmp = final + ".tmp." + std::to_string(getpid()) + "." +
-                    std::to_string(reinterpret_cast<uintptr_t>(&tmp));
+  const std::string tmp = final + ".tmp." + std::to_string(getpid());
   unique_fd fd(open_cloexec(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666));
-  if (!fd.ok()) return -1;
+  if (!fd.ok()) return;
   const bool written = write_fully(fd.get(), value, strlen(value));
   fd.reset();
-  if (!written || rename(tmp.c_str(), final.c_str()) != 0) {
-    unlink(tmp.c_str());
-    return -1;
-  }
-  return 0;
+  if (!written || rename(tmp.c_str(), final.c_str()) != 0) unlink(tmp.c_str());
+}
+
+// value nullptr: unset.
+int writeValue(const char* key, const char* value) {
+  Writer& w = writer();
+  if (w.area == nullptr) return -1;
+  std::lock_guard<std::mutex> lock(w.mu);
+  if (retry_eintr([&] { return flock(w.fd.get(), LOCK_EX); }) != 0) return -1;
+  const bool stored = property_area::write(w.area, key, value);
+  if (stored) mirror(key, value);
+  flock(w.fd.get(), LOCK_UN);
+  return stored ? 0 : -1;
 }
 
 }  // namespace
@@ -80,6 +122,7 @@ extern "C" int property_get(const char* key, char* value, const char* default_va
 
 extern "C" int property_set(const char* key, const char* value) {
   if (failNext().exchange(false)) return -1;
+  if (value == nullptr) return -1;
   return writeValue(key, value);
 }
 
@@ -115,9 +158,7 @@ namespace sim_props {
 
 void set(const std::string& name, const std::string& value) { writeValue(name.c_str(), value.c_str()); }
 
-void clear(const std::string& name) {
-  if (validName(name.c_str())) unlink(pathOf(name.c_str()).c_str());
-}
+void clear(const std::string& name) { writeValue(name.c_str(), nullptr); }
 
 std::string get(const std::string& name) {
   char buf[PROPERTY_VALUE_MAX];

@@ -8,8 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "control/property_control.h"
@@ -70,6 +72,47 @@ TEST(Sandbox, PropertyReadsLikeThePhone) {
     pclose(tool);
     EXPECT_EQ(std::string(printed), std::string(c.expected) + "\n") << (c.set ? c.set : "unset");
   }
+}
+
+// A reader never sees half of a change: every value read is one that was set.
+TEST(Sandbox, PropertyReadDuringWritesIsWhole) {
+  const std::string kLong(PROPERTY_VALUE_MAX - 1, 'L');
+  const std::string kShort = "s";
+  ASSERT_EQ(property_set("sim.test.torn", kShort.c_str()), 0);
+  std::atomic<bool> stop{false};
+  std::thread writer([&] {
+    for (int i = 0; !stop.load(); i++) property_set("sim.test.torn", (i % 2 ? kLong : kShort).c_str());
+  });
+  int torn = 0;
+  for (int i = 0; i < 200000; i++) {
+    char value[PROPERTY_VALUE_MAX];
+    property_get("sim.test.torn", value, "unset");
+    if (value != kLong && value != kShort) torn++;
+  }
+  stop = true;
+  writer.join();
+  EXPECT_EQ(torn, 0);
+}
+
+TEST(Sandbox, PropertyWriteRefusals) {
+  struct Case {
+    std::string name;
+    std::string value;
+    int result;
+  };
+  const Case kCases[] = {
+      {"sim.test.limit", std::string(PROPERTY_VALUE_MAX - 1, 'v'), 0},
+      {"sim.test.limit", std::string(PROPERTY_VALUE_MAX, 'v'), -1},  // too long: the old value stays
+      {"sim.test/slash", "x", -1},
+      {"", "x", -1},
+      {std::string(151, 'n'), "long name", 0},
+      {std::string(152, 'n'), "x", -1},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(property_set(c.name.c_str(), c.value.c_str()), c.result) << c.name << "=" << c.value;
+  }
+  EXPECT_EQ(sim_props::get("sim.test.limit"), std::string(PROPERTY_VALUE_MAX - 1, 'v'));
+  EXPECT_EQ(sim_props::get(std::string(151, 'n')), "long name");
 }
 
 // Checked without sending anything: the namespace has the loopback
