@@ -32,6 +32,12 @@ struct Result {
 // no row holds is answered with error reply 19 (19 followed by the request).
 Result request(const Packet& req, int timeoutMs = 5000);
 
+// Hands one raw request to the tables on the calling thread, which counts
+// as the library's thread for it, and returns once the handler has: the
+// station's connection serves its own requests with no handoff and no lock
+// shared with other connections. Never kTimeout.
+Result serve(const Packet& req);
+
 // ---- connection -----------------------------------------------------------
 
 // The next `count` calls of Diag_LSM_Init fail.

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -31,12 +32,17 @@ struct Row {
   diagpkt_handler_fn handler;
 };
 
-// Never destroyed: detached request threads may outlive main().
+constexpr size_t kMaxRows = 64;
+
+// Never destroyed: detached request threads may outlive main(). Rows are
+// added once at start and read by every request without a lock: a row is
+// filled before the count that publishes it.
 struct PktState {
-  std::mutex mu;
-  std::vector<Row> rows;
+  std::mutex mu;  // registrations and buffers allocated off a request thread
+  Row rows[kMaxRows];
+  std::atomic<size_t> rowCount{0};
   std::unordered_map<void*, size_t> buffers;  // reply buffers not yet sent
-  int failAllocs = 0;
+  std::atomic<int> failAllocs{0};
 };
 
 PktState& state() {
@@ -44,19 +50,25 @@ PktState& state() {
   return *s;
 }
 
-// Buffers allocated by the handler running on this thread; those it does
-// not return are released when it returns.
-thread_local std::vector<void*>* tAllocs = nullptr;
+// Reply buffers handed out to the handler running on this thread; those it
+// does not return are released when it returns. Each request thread keeps
+// its own, so requests of different clients share no lock.
+struct Allocation {
+  void* p;
+  size_t length;
+};
+thread_local std::vector<Allocation>* tAllocs = nullptr;
 
 void* allocBuffer(size_t length) {
   void* p = calloc(1, length);
   if (p == nullptr) return nullptr;
-  PktState& s = state();
-  {
-    std::lock_guard<std::mutex> lock(s.mu);
-    s.buffers[p] = length;
+  if (tAllocs != nullptr) {
+    tAllocs->push_back({p, length});
+    return p;
   }
-  if (tAllocs != nullptr) tAllocs->push_back(p);
+  PktState& s = state();
+  std::lock_guard<std::mutex> lock(s.mu);
+  s.buffers[p] = length;
   return p;
 }
 
@@ -64,7 +76,18 @@ void* allocBuffer(size_t length) {
 // handed it out (or it was already taken).
 bool takeBuffer(void* p, sim_diag::Packet* bytes) {
   size_t length = 0;
-  {
+  bool found = false;
+  if (tAllocs != nullptr) {
+    for (Allocation& a : *tAllocs) {
+      if (a.p == p) {
+        length = a.length;
+        a.p = nullptr;
+        found = true;
+        break;
+      }
+    }
+  }
+  if (!found) {
     PktState& s = state();
     std::lock_guard<std::mutex> lock(s.mu);
     auto it = s.buffers.find(p);
@@ -84,8 +107,9 @@ diagpkt_handler_fn findHandler(const sim_diag::Packet& req) {
   if (req.size() < 4 || req[0] != DIAG_CMD_SUBSYS) return nullptr;
   uint16_t code = static_cast<uint16_t>(req[2] | (req[3] << 8));
   PktState& s = state();
-  std::lock_guard<std::mutex> lock(s.mu);
-  for (const Row& r : s.rows) {
+  const size_t count = s.rowCount.load(std::memory_order_acquire);
+  for (size_t i = 0; i < count; i++) {
+    const Row& r = s.rows[i];
     if (r.subsys == req[1] && r.first <= code && code <= r.last) return r.handler;
   }
   return nullptr;
@@ -103,10 +127,10 @@ bool dispatch(const sim_diag::Packet& req, sim_diag::Packet* reply) {
   // The handler gets a private copy: refusals write into the request.
   std::vector<uint8_t> copy(req.begin(), req.end());
   copy.push_back(0);
-  std::vector<void*> allocs;
+  std::vector<Allocation> allocs;
+  std::vector<Allocation>* outer = tAllocs;  // a handler may make a request itself
   tAllocs = &allocs;
   void* out = handler(copy.data(), static_cast<uint16_t>(req.size()));
-  tAllocs = nullptr;
   bool replied = false;
   if (out != nullptr) {
     replied = takeBuffer(out, reply);
@@ -116,7 +140,10 @@ bool dispatch(const sim_diag::Packet& req, sim_diag::Packet* reply) {
                           req[2]);
     }
   }
-  for (void* p : allocs) takeBuffer(p, nullptr);
+  for (const Allocation& a : allocs) {
+    if (a.p != nullptr) free(a.p);
+  }
+  tAllocs = outer;
   return replied;
 }
 
@@ -192,21 +219,23 @@ extern "C" void diagpkt_tbl_reg(const diagpkt_table* table) {
   }
   PktState& s = state();
   std::lock_guard<std::mutex> lock(s.mu);
+  size_t count = s.rowCount.load(std::memory_order_relaxed);
   for (uint16_t i = 0; i < table->count; i++) {
+    if (count == kMaxRows) {
+      __android_log_print(ANDROID_LOG_ERROR, kTag, "diagpkt_tbl_reg: no room for more rows");
+      break;
+    }
     const diagpkt_table_row& r = table->rows[i];
-    s.rows.push_back({table->subsys_id, r.first_code, r.last_code, r.handler});
+    s.rows[count++] = {table->subsys_id, r.first_code, r.last_code, r.handler};
+    s.rowCount.store(count, std::memory_order_release);
   }
 }
 
 extern "C" void* diagpkt_subsys_alloc(uint16_t subsys_id, uint16_t cmd_code, unsigned int length) {
   if (length < 4 || length > kMaxPacket) return nullptr;
-  {
-    PktState& s = state();
-    std::lock_guard<std::mutex> lock(s.mu);
-    if (s.failAllocs > 0) {
-      s.failAllocs--;
-      return nullptr;
-    }
+  std::atomic<int>& failing = state().failAllocs;
+  for (int n = failing.load(); n > 0;) {
+    if (failing.compare_exchange_weak(n, n - 1)) return nullptr;
   }
   uint8_t* p = static_cast<uint8_t*>(allocBuffer(length));
   if (p == nullptr) return nullptr;
@@ -250,10 +279,13 @@ Result request(const Packet& req, int timeoutMs) {
   return {Outcome::kReply, pending->reply};
 }
 
-void failNextAlloc(int count) {
-  PktState& s = state();
-  std::lock_guard<std::mutex> lock(s.mu);
-  s.failAllocs = count < 0 ? 0 : count;
+Result serve(const Packet& req) {
+  if (req.size() > kMaxPacket) return {Outcome::kTooLong, {}};
+  Result r{Outcome::kNoReply, {}};
+  if (dispatch(req, &r.reply)) r.outcome = Outcome::kReply;
+  return r;
 }
+
+void failNextAlloc(int count) { state().failAllocs.store(count < 0 ? 0 : count); }
 
 }  // namespace sim_diag

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -110,11 +111,15 @@ void installSensorsModule() {
   makeLink(SIM_SENSORS_MODULE, kModule);
 }
 
+// Runs on the connection's own thread. A reply later than the station's
+// deadline is dropped, as the station has stopped waiting for it.
 bool answerDiag(const std::vector<unsigned char>& request, std::vector<unsigned char>* reply) {
-  sim_diag::Result r = sim_diag::request(sim_diag::Packet(request.begin(), request.end()),
-                                         kDiagTimeoutMs);
-  if (r.outcome != sim_diag::Outcome::kReply) return false;
-  reply->assign(r.reply.begin(), r.reply.end());
+  const auto start = std::chrono::steady_clock::now();
+  sim_diag::Result r = sim_diag::serve(request);
+  if (r.outcome != sim_diag::Outcome::kReply ||
+      std::chrono::steady_clock::now() - start > std::chrono::milliseconds(kDiagTimeoutMs))
+    return false;
+  reply->swap(r.reply);
   return true;
 }
 
