@@ -1,15 +1,18 @@
-// What a station meets, measured beside the bare pseudo-terminal and
-// seqpacket round trips of this machine: the codec and the router in
-// process, a diag request through the diag library stand-in, and
-// factory-sim over its AT port and diag socket. Runs inside sim/sandbox
-// (scripts/bench); every latency is a sample set with its median and 99th
-// percentile as counters (microseconds), so that scripts/bench can print them
-// as one table.
+// What a station meets, each figure beside a baseline of this machine taken
+// in the same run: the bare pseudo-terminal and seqpacket round trips, a
+// bare write for a log line, a floor program of the AT path's own shape
+// (relay, reader, worker, the 200 ms wait) in alternating pairs with the
+// phone, and a bare seqpacket echo server of the diag socket's shape over
+// the same kept connections. Runs inside sim/sandbox (scripts/bench); every
+// latency is a sample set with its median and 99th percentile as counters
+// (microseconds), so that scripts/bench can print them as one table.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <pty.h>
 #include <stdlib.h>
 #include <string.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <termios.h>
@@ -28,10 +31,13 @@
 #include "ata/ata_msg.h"
 #include "control/diag_control.h"
 #include "control/log_capture.h"
+#include "control/property_control.h"
+#include "factory_sim/serial_relay.h"
 #include "fd_util.h"
 #include "services/customnv_service.h"
 #include "services/qcrinvopt_service.h"
 #include "station/factory_sim_process.h"
+#include "utils/mmi_log.h"
 
 namespace {
 
@@ -195,6 +201,33 @@ void BM_Diag251ThroughStandIn(benchmark::State& state) {
   sim_log::clear();
 }
 
+// ---- log lines ------------------------------------------------------------
+
+constexpr const char* kLevelProperty = "persist.vendor.factory.log.level";
+
+// The baseline of a written line: one write of a line of the same length
+// to the same standard error.
+void BM_BareWrite(benchmark::State& state) {
+  static const char kLine[] = "I/factoryInterface_common(1): factoryInterface, bench(): value 42\n";
+  for (auto _ : state) {
+    ssize_t n = write(STDERR_FILENO, kLine, sizeof(kLine) - 1);
+    benchmark::DoNotOptimize(n);
+  }
+}
+
+void logCase(benchmark::State& state, const char* threshold) {
+  localHub();
+  sim_props::set(kLevelProperty, threshold);
+  sim_log::setEcho(true);
+  for (auto _ : state) MMI_LOGI("value %d\n", 42);
+  sim_log::setEcho(false);
+  sim_props::set(kLevelProperty, "-1");
+  sim_log::clear();
+}
+
+void BM_LogLineDropped(benchmark::State& state) { logCase(state, "6"); }
+void BM_LogLineWritten(benchmark::State& state) { logCase(state, "-1"); }
+
 // ---- factory-sim ----------------------------------------------------------
 
 long rssKb(pid_t pid) {
@@ -204,6 +237,20 @@ long rssKb(pid_t pid) {
     if (line.compare(0, 6, "VmRSS:") == 0) return strtol(line.c_str() + 6, nullptr, 10);
   }
   return -1;
+}
+
+// A fresh phone, before any benchmark has sent it anything.
+void BM_FreshPhoneIdleMemory(benchmark::State& state) {
+  for (auto _ : state) {
+    sim_phone::factory_sim sim({"--app"});
+    if (!sim.ready()) {
+      state.SkipWithError("factory-sim not ready");
+      return;
+    }
+    usleep(200000);  // let it settle after "ready"
+    state.counters["rss_idle_kb"] = static_cast<double>(rssKb(sim.pid()));
+    state.SetIterationTime(1e-3);
+  }
 }
 
 // Runs before any other phone is up: each start uses the fixed serial port.
@@ -240,9 +287,8 @@ const std::string& queryReply() {
 
 // Writes the pieces `gapMs` apart and waits for as many bytes as `want`;
 // the round trip in microseconds, or -1 when the reply was not `want`.
-double exchange(const std::vector<std::string>& pieces, int gapMs, const std::string& want,
-                int totalMs = 5000) {
-  serial_test::pty_station& port = phone().atStation();
+double exchange(serial_test::pty_station& port, const std::vector<std::string>& pieces, int gapMs,
+                const std::string& want, int totalMs = 5000) {
   const double t0 = nowUs();
   for (size_t i = 0; i < pieces.size(); i++) {
     if (i > 0 && gapMs > 0) usleep(gapMs * 1000);
@@ -253,10 +299,71 @@ double exchange(const std::vector<std::string>& pieces, int gapMs, const std::st
   return reply == want ? t : -1;
 }
 
-// One kind of line: the round trip, and the library's own time beyond the
-// waits the reader must keep for it.
+// The AT path without the library, in the same shape: the same relay
+// between two terminal pairs, a reader with the port's settings that reads
+// one chunk at a time, and for each AT line a worker of its own that waits
+// out the 200 ms for a continuation in 10 ms steps and writes a fixed reply.
+// Its round trip is what the relay, the wake-ups and the wait cost.
+class at_floor {
+ public:
+  explicit at_floor(std::string reply) : reply_(std::move(reply)) {
+    path_ = "/tmp/at-floor." + std::to_string(getpid());
+    if (!relay_.create(path_)) return;
+    port_.reset(open_cloexec(path_.c_str(), O_RDWR | O_NOCTTY));
+    if (!port_.ok()) return;
+    struct termios tio;
+    tcgetattr(port_.get(), &tio);
+    cfmakeraw(&tio);
+    tio.c_cc[VMIN] = 5;
+    tio.c_cc[VTIME] = 20;
+    tcsetattr(port_.get(), TCSANOW, &tio);
+    reader_ = std::thread([this] { read(); });
+    ok_ = relay_.probe(5000) && relay_.start();
+  }
+  ~at_floor() {
+    relay_.stop();
+    stop_ = true;
+    port_.reset();
+    if (reader_.joinable()) reader_.detach();  // a read on the closed port ends it
+  }
+  bool ok() const { return ok_; }
+  const std::string& stationPath() const { return relay_.stationPath(); }
+
+ private:
+  void read() {
+    char buf[8192];
+    while (!stop_) {
+      const ssize_t n = ::read(port_.get(), buf, sizeof(buf));
+      if (n <= 0) {
+        if (stop_ || (n < 0 && errno != EINTR)) return;
+        continue;
+      }
+      if (n >= 3 && memcmp(buf, "AT+", 3) == 0) {
+        const int fd = port_.get();
+        std::thread([fd, reply = reply_] {
+          for (int i = 0; i < 20; i++) usleep(10000);
+          write_fully(fd, reply.data(), reply.size());
+        }).detach();
+      } else {
+        write_fully(port_.get(), "\r\nOK\r\n", 6);
+      }
+    }
+  }
+
+  std::string reply_;
+  std::string path_;
+  serial_relay relay_;
+  unique_fd port_;
+  std::thread reader_;
+  std::atomic<bool> stop_{false};
+  bool ok_ = false;
+};
+
+// One kind of line, in alternating pairs with the floor when `floorWait`:
+// the round trip, and the library's own time: the phone's round trip less
+// the floor's of the same pair (or less the fixed wait the reader must keep).
 void atCase(benchmark::State& state, const std::vector<std::string>& pieces, int gapMs,
-            double fixedMs) {
+            bool floorWait, double fixedMs) {
   if (!phone().ready() || queryReply().empty()) {
     state.SkipWithError("factory-sim does not answer");
     return;
@@ -268,31 +375,54 @@ void atCase(benchmark::State& state, const std::vector<std::string>& pieces, int
     state.SkipWithError("no reply to the line");
     return;
   }
-  std::vector<double> total, own;
+  std::unique_ptr<at_floor> floor;
+  std::unique_ptr<serial_test::pty_station> floorPort;
+  if (floorWait) {
+    floor = std::make_unique<at_floor>(want);
+    if (!floor->ok()) {
+      state.SkipWithError("the floor program does not answer");
+      return;
+    }
+    floorPort = std::make_unique<serial_test::pty_station>(floor->stationPath());
+  }
+  std::vector<double> total, own, floorUs;
   for (auto _ : state) {
-    const double t = exchange(pieces, gapMs, want);
+    const double t = exchange(phone().atStation(), pieces, gapMs, want);
     if (t < 0) {
       state.SkipWithError("wrong or missing reply");
       return;
     }
+    double base = fixedMs * 1000 + (pieces.size() - 1) * gapMs * 1000.0;
+    if (floorWait) {
+      base = exchange(*floorPort, pieces, gapMs, want);
+      if (base < 0) {
+        state.SkipWithError("the floor program answered wrong");
+        return;
+      }
+      floorUs.push_back(base);
+    }
     total.push_back(t);
-    own.push_back(t - fixedMs * 1000 - (pieces.size() - 1) * gapMs * 1000.0);
+    own.push_back(t - base);
     state.SetIterationTime(t / 1e6);
   }
   report(state, total);
   report(state, own, "own_");
+  if (floorWait) report(state, floorUs, "floor_");
   state.counters["fixed_ms"] = fixedMs;
+  state.counters["samples"] = static_cast<double>(total.size());
 }
 
-void BM_AtQueryOneWrite(benchmark::State& state) { atCase(state, {kQuery}, 0, kContinuationMs); }
+void BM_AtQueryOneWrite(benchmark::State& state) { atCase(state, {kQuery}, 0, true, 0); }
 
 void BM_AtQueryTwoWrites(benchmark::State& state) {
-  atCase(state, {"AT+QUERY=", "VERSION\r\n"}, 1, 0);
+  atCase(state, {"AT+QUERY=", "VERSION\r\n"}, 1, true, 0);
 }
 
 // "AT\r\n" is no AT-prefix line: answered "\r\nOK\r\n" once the port's read
 // of fewer than five bytes times out.
-void BM_AtLineUnderFiveBytes(benchmark::State& state) { atCase(state, {"AT\r\n"}, 0, kShortReadMs); }
+void BM_AtLineUnderFiveBytes(benchmark::State& state) {
+  atCase(state, {"AT\r\n"}, 0, false, kShortReadMs);
+}
 
 // 100 lines written back to back: every one answered once, in order.
 void BM_AtHundredLinesCloseTogether(benchmark::State& state) {
@@ -307,63 +437,203 @@ void BM_AtHundredLinesCloseTogether(benchmark::State& state) {
     want += queryReply();
   }
   for (auto _ : state) {
-    const double t = exchange(lines, 0, want, 10000);
+    const double t = exchange(phone().atStation(), lines, 0, want, 10000);
     state.counters["answered_right"] = t < 0 ? 0 : 100;
     if (t >= 0) state.SetIterationTime(t / 1e6);
     else state.SetIterationTime(10);
   }
 }
 
-// Clients on connections of their own, each sending tagged requests and
-// matching every reply; requests per second over all clients.
+// ---- diag over kept connections -------------------------------------------
+
+// The battery capacity (6/2): a 251 request that crosses the facade to the
+// profile's node.
+const Packet kCapacityRequest = {75, 11, 251, 0, 0, 0, 6, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0};
+
+bool isCapacityReply(const Packet& reply) {
+  return reply.size() == 24 && std::equal(kCapacityRequest.begin(), kCapacityRequest.begin() + 12,
+                                          reply.begin());
+}
+
+// A bare seqpacket echo server of the diag socket's shape: a listening
+// socket at a path, a thread per connection that polls its socket beside a
+// stop descriptor and answers each message with a copy.
+class bare_echo_server {
+ public:
+  bare_echo_server() {
+    path_ = "/tmp/bare-echo." + std::to_string(getpid());
+    unlink(path_.c_str());
+    listen_.reset(socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0));
+    struct sockaddr_un addr = {};
+    addr.sun_family = AF_UNIX;
+    strncpy(addr.sun_path, path_.c_str(), sizeof(addr.sun_path) - 1);
+    if (bind(listen_.get(), reinterpret_cast<struct sockaddr*>(&addr), sizeof(addr)) != 0 ||
+        listen(listen_.get(), 64) != 0)
+      return;
+    stop_.reset(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    accept_ = std::thread([this] { acceptLoop(); });
+  }
+  ~bare_echo_server() {
+    uint64_t one = 1;
+    ssize_t ignored = write(stop_.get(), &one, sizeof(one));
+    (void)ignored;
+    accept_.join();
+    for (std::thread& t : connections_) t.join();
+    unlink(path_.c_str());
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  void acceptLoop() {
+    for (;;) {
+      struct pollfd fds[2] = {{listen_.get(), POLLIN, 0}, {stop_.get(), POLLIN, 0}};
+      if (poll(fds, 2, -1) < 0) continue;
+      if (fds[1].revents != 0) return;
+      const int fd = accept4(listen_.get(), nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd >= 0) connections_.emplace_back([this, fd] { serve(fd); });
+    }
+  }
+  void serve(int fd) {
+    std::vector<unsigned char> buf(65536);
+    for (;;) {
+      struct pollfd fds[2] = {{fd, POLLIN | POLLRDHUP, 0}, {stop_.get(), POLLIN, 0}};
+      if (poll(fds, 2, -1) < 0) continue;
+      if (fds[1].revents != 0) break;
+      const ssize_t n = recv(fd, buf.data(), buf.size(), MSG_DONTWAIT);
+      if (n <= 0) {
+        if (n < 0 && errno == EAGAIN) continue;
+        break;
+      }
+      std::vector<unsigned char> reply(buf.begin(), buf.begin() + n);
+      if (send(fd, reply.data(), reply.size(), MSG_NOSIGNAL) < 0) break;
+    }
+    close(fd);
+  }
+
+  std::string path_;
+  unique_fd listen_;
+  unique_fd stop_;
+  std::thread accept_;
+  std::vector<std::thread> connections_;
+};
+
+bare_echo_server& bareServer() {
+  static bare_echo_server* server = new bare_echo_server;
+  return *server;
+}
+
+// A station's kept connection: one request and its reply at a time.
+class kept_link {
+ public:
+  explicit kept_link(const std::string& path) {
+    fd_.reset(socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0));
+    struct sockaddr_un addr = {};
+    addr.sun_family = AF_UNIX;
+    strncpy(addr.sun_path, path.c_str(), sizeof(addr.sun_path) - 1);
+    if (connect(fd_.get(), reinterpret_cast<struct sockaddr*>(&addr), sizeof(addr)) != 0)
+      fd_.reset();
+  }
+  bool ok() const { return fd_.ok(); }
+  Packet ask(const Packet& req) {
+    Packet reply(65536);
+    if (send(fd_.get(), req.data(), req.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(req.size()))
+      return {};
+    const ssize_t n = retry_eintr([&] { return recv(fd_.get(), reply.data(), reply.size(), 0); });
+    reply.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return reply;
+  }
+
+ private:
+  unique_fd fd_;
+};
+
+// One client, the phone and the bare server in alternation.
+void BM_Diag62OneClient(benchmark::State& state) {
+  if (!phone().ready()) {
+    state.SkipWithError("factory-sim not ready");
+    return;
+  }
+  kept_link phoneLink(phone().diagSocket());
+  kept_link bareLink(bareServer().path());
+  if (!phoneLink.ok() || !bareLink.ok() || !isCapacityReply(phoneLink.ask(kCapacityRequest))) {
+    state.SkipWithError("no connection, or a wrong 6/2 reply");
+    return;
+  }
+  std::vector<double> us, bare;
+  for (auto _ : state) {
+    double t0 = nowUs();
+    const bool right = isCapacityReply(phoneLink.ask(kCapacityRequest));
+    const double t = nowUs() - t0;
+    t0 = nowUs();
+    const bool echoed = bareLink.ask(kCapacityRequest) == kCapacityRequest;
+    bare.push_back(nowUs() - t0);
+    if (!right || !echoed) {
+      state.SkipWithError("a wrong reply");
+      return;
+    }
+    us.push_back(t);
+    state.SetIterationTime(t / 1e6);
+  }
+  report(state, us);
+  report(state, bare, "bare_");
+  state.counters["samples"] = static_cast<double>(us.size());
+}
+
+// Requests per second of `clients` threads, each on a kept connection of
+// its own to `path`, each sending `perClient` requests one after another;
+// `wrong` counts the replies `check` refuses.
+double throughput(const std::string& path, int clients, int perClient,
+                  bool (*check)(const Packet&), std::atomic<int>* wrong) {
+  std::vector<std::unique_ptr<kept_link>> links;
+  for (int c = 0; c < clients; c++) links.push_back(std::make_unique<kept_link>(path));
+  std::atomic<int> go{0};
+  std::vector<std::thread> threads;
+  for (int c = 0; c < clients; c++) {
+    threads.emplace_back([&, c] {
+      while (go.load() == 0) std::this_thread::yield();
+      for (int i = 0; i < perClient; i++) {
+        if (!check(links[c]->ask(kCapacityRequest))) (*wrong)++;
+      }
+    });
+  }
+  const double t0 = nowUs();
+  go = 1;
+  for (std::thread& t : threads) t.join();
+  return clients * perClient / ((nowUs() - t0) / 1e6);
+}
+
+bool isEcho(const Packet& reply) { return reply == kCapacityRequest; }
+
 void BM_DiagClients(benchmark::State& state) {
   const int clients = static_cast<int>(state.range(0));
-  constexpr int kPerClient = 400;
+  const int perClient = std::max(200, 4000 / clients);
   if (!phone().ready()) {
     state.SkipWithError("factory-sim not ready");
     return;
   }
   for (auto _ : state) {
     std::atomic<int> wrong{0};
-    const double t0 = nowUs();
-    std::vector<std::thread> threads;
-    for (int c = 0; c < clients; c++) {
-      threads.emplace_back([c, &wrong] {
-        for (int i = 0; i < kPerClient; i++) {
-          const Packet req = refusedRequest(static_cast<uint32_t>(c << 16 | i));
-          if (!matches(phone().diag(req), req)) wrong++;
-        }
-      });
-    }
-    for (std::thread& t : threads) t.join();
-    const double t = nowUs() - t0;
-    state.SetIterationTime(t / 1e6);
-    state.counters["req_per_s"] = clients * kPerClient / (t / 1e6);
-    state.counters["unmatched"] = wrong.load();
+    std::atomic<int> wrongEcho{0};
+    const double bare = throughput(bareServer().path(), clients, perClient, isEcho, &wrongEcho);
+    const double rate = throughput(phone().diagSocket(), clients, perClient, isCapacityReply, &wrong);
+    state.SetIterationTime(clients * perClient / rate);
+    state.counters["req_per_s"] = rate;
+    state.counters["bare_req_per_s"] = bare;
+    state.counters["unmatched"] = wrong.load() + wrongEcho.load();
   }
 }
 
+// After many requests over kept connections: what the phone holds then.
 void BM_ResidentMemory(benchmark::State& state) {
   if (!phone().ready()) {
     state.SkipWithError("factory-sim not ready");
     return;
   }
   for (auto _ : state) {
-    const long idle = rssKb(phone().pid());
-    const double t0 = nowUs();
     std::atomic<int> wrong{0};
-    std::vector<std::thread> threads;
-    for (int c = 0; c < 8; c++) {
-      threads.emplace_back([c, &wrong] {
-        for (int i = 0; i < 100000 / 8; i++) {
-          const Packet req = refusedRequest(static_cast<uint32_t>(c << 20 | i));
-          if (!matches(phone().diag(req), req)) wrong++;
-        }
-      });
-    }
-    for (std::thread& t : threads) t.join();
+    const double t0 = nowUs();
+    throughput(phone().diagSocket(), 8, 100000 / 8, isCapacityReply, &wrong);
     state.SetIterationTime((nowUs() - t0) / 1e6);
-    state.counters["rss_idle_kb"] = static_cast<double>(idle);
     state.counters["rss_after_kb"] = static_cast<double>(rssKb(phone().pid()));
     state.counters["unmatched"] = wrong.load();
   }
@@ -373,15 +643,21 @@ void BM_ResidentMemory(benchmark::State& state) {
 
 BENCHMARK(BM_BarePtyRoundTrip)->UseManualTime()->Iterations(2000);
 BENCHMARK(BM_BareSeqpacketRoundTrip)->UseManualTime()->Iterations(2000);
+BENCHMARK(BM_FreshPhoneIdleMemory)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_BareWrite);
+BENCHMARK(BM_LogLineDropped);
+BENCHMARK(BM_LogLineWritten);
 BENCHMARK(BM_Codec);
 BENCHMARK(BM_Router);
 BENCHMARK(BM_Diag251ThroughStandIn)->UseManualTime()->Iterations(2000);
 BENCHMARK(BM_StartToReady)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AtQueryOneWrite)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AtQueryTwoWrites)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AtQueryOneWrite)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AtQueryTwoWrites)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AtLineUnderFiveBytes)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AtHundredLinesCloseTogether)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DiagClients)->Arg(1)->Arg(8)->Arg(32)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Diag62OneClient)->UseManualTime()->Iterations(2000);
+BENCHMARK(BM_DiagClients)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(15)->Arg(32)->UseManualTime()
+    ->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResidentMemory)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
