@@ -1,14 +1,20 @@
 // liblog stand-in: logcat's brief form on standard error plus an in-memory
 // capture of the most recent lines that tests read; a phone that runs for
-// days keeps only those.
+// days keeps only those. Like the platform's own, a line costs one write and
+// takes no lock that other threads' lines wait for: the capture is a ring of
+// slots, each with a lock of its own, filled in the order of a ticket.
 #include <android/log.h>
 #include <pthread.h>
 #include <stdarg.h>
 #include <stdio.h>
+#include <string.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
-#include <deque>
+#include <mutex>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -18,28 +24,88 @@ namespace {
 
 // Enough for the lines of one test case; the oldest go first.
 constexpr size_t kCaptureLines = 20000;
+// Slots are made a block at a time, as lines come.
+constexpr size_t kBlockSlots = 1000;
+constexpr size_t kBlocks = kCaptureLines / kBlockSlots;
 
-struct Capture {
-  pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
-  std::deque<sim_log::Entry> lines;
-  std::atomic<bool> echo{true};
+struct Slot {
+  std::mutex mu;
+  uint64_t ticket = 0;  // 0: never written
+  int prio = 0;
+  std::string tag;
+  std::string text;
 };
 
+struct Capture {
+  std::atomic<uint64_t> next{1};
+  std::atomic<uint64_t> clearedBefore{1};  // lines of lower tickets are cleared
+  std::atomic<Slot*> blocks[kBlocks] = {};
+  std::atomic<bool> echo{true};
+  std::atomic<pid_t> pid{0};
+};
+
+Capture& capture();
+
+// The child has this thread alone: a slot lock that another thread held at
+// the fork is held by no one there.
+void afterFork() {
+  Capture& c = capture();
+  c.pid = getpid();
+  for (std::atomic<Slot*>& b : c.blocks) {
+    Slot* slots = b.load();
+    if (slots == nullptr) continue;
+    for (size_t i = 0; i < kBlockSlots; i++) new (&slots[i].mu) std::mutex();
+  }
+}
+
+// Never destroyed: detached threads may log while the process exits.
 Capture& capture() {
   static Capture* c = [] {
     auto* created = new Capture;
-    // A child forked while another thread logs must not inherit a held lock.
-    pthread_atfork([] { pthread_mutex_lock(&capture().lock); },
-                   [] { pthread_mutex_unlock(&capture().lock); },
-                   [] { pthread_mutex_unlock(&capture().lock); });
+    created->pid = getpid();
+    pthread_atfork(nullptr, nullptr, &afterFork);
     return created;
   }();
   return *c;
 }
 
-char priorityLetter(int prio) {
+Slot* block(Capture& c, size_t i, bool make) {
+  Slot* b = c.blocks[i].load(std::memory_order_acquire);
+  if (b != nullptr || !make) return b;
+  auto* created = new Slot[kBlockSlots];
+  if (c.blocks[i].compare_exchange_strong(b, created, std::memory_order_acq_rel)) return created;
+  delete[] created;  // another thread made it first
+  return b;
+}
+
+void keep(int prio, const char* tag, const char* text) {
+  Capture& c = capture();
+  const uint64_t ticket = c.next.fetch_add(1);
+  const size_t at = (ticket - 1) % kCaptureLines;
+  Slot& s = block(c, at / kBlockSlots, true)[at % kBlockSlots];
+  std::lock_guard<std::mutex> lock(s.mu);
+  if (s.ticket > ticket) return;  // a whole ring of newer lines came first
+  s.ticket = ticket;
+  s.prio = prio;
+  s.tag.assign(tag);
+  s.text.assign(text);
+}
+
+void echo(int prio, const char* tag, const char* text) {
   static const char kLetters[] = "??VDIWEF";
-  return (prio >= 0 && prio <= 7) ? kLetters[prio] : '?';
+  char head[48];
+  const int n = snprintf(head, sizeof(head), "%c/", (prio >= 0 && prio <= 7) ? kLetters[prio] : '?');
+  char pid[32];
+  const int m = snprintf(pid, sizeof(pid), "(%d): ", static_cast<int>(capture().pid.load()));
+  const size_t len = strlen(text);
+  const bool newline = len == 0 || text[len - 1] != '\n';
+  struct iovec parts[5] = {{head, static_cast<size_t>(n)},
+                           {const_cast<char*>(tag), strlen(tag)},
+                           {pid, static_cast<size_t>(m)},
+                           {const_cast<char*>(text), len},
+                           {const_cast<char*>("\n"), newline ? 1u : 0u}};
+  ssize_t ignored = writev(STDERR_FILENO, parts, 5);
+  (void)ignored;
 }
 
 }  // namespace
@@ -47,30 +113,22 @@ char priorityLetter(int prio) {
 extern "C" int __android_log_write(int prio, const char* tag, const char* text) {
   if (tag == nullptr) tag = "";
   if (text == nullptr) text = "";
-  Capture& c = capture();
-  if (c.echo.load()) {
-    std::string line;
-    line += priorityLetter(prio);
-    line += '/';
-    line += tag;
-    line += '(' + std::to_string(getpid()) + "): ";
-    line += text;
-    if (line.empty() || line.back() != '\n') line += '\n';
-    ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
-    (void)ignored;
-  }
-  pthread_mutex_lock(&c.lock);
-  if (c.lines.size() >= kCaptureLines) c.lines.pop_front();
-  c.lines.push_back({prio, tag, text});
-  pthread_mutex_unlock(&c.lock);
+  if (capture().echo.load(std::memory_order_relaxed)) echo(prio, tag, text);
+  keep(prio, tag, text);
   return 1;
 }
 
 extern "C" int __android_log_print(int prio, const char* tag, const char* fmt, ...) {
-  char buf[4096];
   va_list ap;
   va_start(ap, fmt);
-  vsnprintf(buf, sizeof(buf), fmt, ap);
+  // The library passes each finished line as the argument of "%s".
+  if (fmt != nullptr && strcmp(fmt, "%s") == 0) {
+    const char* line = va_arg(ap, const char*);
+    va_end(ap);
+    return __android_log_write(prio, tag, line);
+  }
+  char buf[4096];
+  vsnprintf(buf, sizeof(buf), fmt != nullptr ? fmt : "", ap);
   va_end(ap);
   return __android_log_write(prio, tag, buf);
 }
@@ -79,17 +137,27 @@ namespace sim_log {
 
 std::vector<Entry> entries() {
   Capture& c = capture();
-  pthread_mutex_lock(&c.lock);
-  std::vector<Entry> copy(c.lines.begin(), c.lines.end());
-  pthread_mutex_unlock(&c.lock);
-  return copy;
+  const uint64_t from = c.clearedBefore.load();
+  std::vector<std::pair<uint64_t, Entry>> kept;
+  for (size_t i = 0; i < kBlocks; i++) {
+    Slot* b = block(c, i, false);
+    if (b == nullptr) continue;
+    for (size_t j = 0; j < kBlockSlots; j++) {
+      std::lock_guard<std::mutex> lock(b[j].mu);
+      if (b[j].ticket >= from) kept.push_back({b[j].ticket, {b[j].prio, b[j].tag, b[j].text}});
+    }
+  }
+  std::sort(kept.begin(), kept.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<Entry> lines;
+  lines.reserve(kept.size());
+  for (auto& k : kept) lines.push_back(std::move(k.second));
+  return lines;
 }
 
 void clear() {
   Capture& c = capture();
-  pthread_mutex_lock(&c.lock);
-  c.lines.clear();
-  pthread_mutex_unlock(&c.lock);
+  c.clearedBefore.store(c.next.load());
 }
 
 bool contains(const std::string& text) {
