@@ -239,16 +239,28 @@ long rssKb(pid_t pid) {
   return -1;
 }
 
+// A phone whose log lines go to /dev/null: one write each, as to the
+// platform's log daemon, without the host's file system in the figures.
+std::unique_ptr<sim_phone::factory_sim> startPhone() {
+  const int saved = dup(STDERR_FILENO);
+  unique_fd null(open_cloexec("/dev/null", O_WRONLY));
+  dup2(null.get(), STDERR_FILENO);
+  auto sim = std::make_unique<sim_phone::factory_sim>(std::vector<std::string>{"--app"});
+  dup2(saved, STDERR_FILENO);
+  close(saved);
+  return sim;
+}
+
 // A fresh phone, before any benchmark has sent it anything.
 void BM_FreshPhoneIdleMemory(benchmark::State& state) {
   for (auto _ : state) {
-    sim_phone::factory_sim sim({"--app"});
-    if (!sim.ready()) {
+    std::unique_ptr<sim_phone::factory_sim> sim = startPhone();
+    if (!sim->ready()) {
       state.SkipWithError("factory-sim not ready");
       return;
     }
     usleep(200000);  // let it settle after "ready"
-    state.counters["rss_idle_kb"] = static_cast<double>(rssKb(sim.pid()));
+    state.counters["rss_idle_kb"] = static_cast<double>(rssKb(sim->pid()));
     state.SetIterationTime(1e-3);
   }
 }
@@ -258,9 +270,9 @@ void BM_StartToReady(benchmark::State& state) {
   std::vector<double> us;
   for (auto _ : state) {
     const double t0 = nowUs();
-    sim_phone::factory_sim sim({"--app"});
+    std::unique_ptr<sim_phone::factory_sim> sim = startPhone();
     const double t = nowUs() - t0;
-    if (!sim.ready()) {
+    if (!sim->ready()) {
       state.SkipWithError("factory-sim not ready");
       return;
     }
@@ -273,7 +285,7 @@ void BM_StartToReady(benchmark::State& state) {
 sim_phone::factory_sim* sPhone = nullptr;
 
 sim_phone::factory_sim& phone() {
-  if (sPhone == nullptr) sPhone = new sim_phone::factory_sim({"--app"});
+  if (sPhone == nullptr) sPhone = startPhone().release();
   return *sPhone;
 }
 
