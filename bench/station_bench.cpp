@@ -64,6 +64,7 @@ void report(benchmark::State& state, std::vector<double> us, const char* prefix 
   const double p99 = us[std::min(us.size() - 1, (us.size() * 99) / 100)];
   state.counters[std::string(prefix) + "p50_us"] = p50;
   state.counters[std::string(prefix) + "p99_us"] = p99;
+  state.counters[std::string(prefix) + "samples"] = static_cast<double>(us.size());
 }
 
 // A 251 request for a group the dispatcher refuses, with a tag in its
@@ -421,7 +422,6 @@ void atCase(benchmark::State& state, const std::vector<std::string>& pieces, int
   report(state, own, "own_");
   if (floorWait) report(state, floorUs, "floor_");
   state.counters["fixed_ms"] = fixedMs;
-  state.counters["samples"] = static_cast<double>(total.size());
 }
 
 void BM_AtQueryOneWrite(benchmark::State& state) { atCase(state, {kQuery}, 0, true, 0); }
@@ -588,7 +588,6 @@ void BM_Diag62OneClient(benchmark::State& state) {
   }
   report(state, us);
   report(state, bare, "bare_");
-  state.counters["samples"] = static_cast<double>(us.size());
 }
 
 // Requests per second of `clients` threads, each on a kept connection of

@@ -1,55 +1,100 @@
-"""Prints the station benchmarks' JSON output as one table, each latency
-beside the bare round trip of the same transport measured in the same run."""
+"""Prints the station benchmarks' JSON output as one table, each figure
+beside its baseline of the same run and their ratio."""
 import json
 import sys
+
+# Fewer samples than this give no 99th percentile.
+MIN_P99_SAMPLES = 200
 
 
 def main(path):
     runs = {}
     for b in json.load(open(path))["benchmarks"]:
         runs[b["name"].split("/iterations")[0].split("/manual_time")[0]] = b
-    pty = runs["BM_BarePtyRoundTrip"]["p50_us"]
-    seq = runs["BM_BareSeqpacketRoundTrip"]["p50_us"]
-
     rows = []
 
-    def latency(label, name, base, base_name, prefix=""):
+    def get(name):
         b = runs.get(name)
         if b is None or b.get("error_occurred"):
-            rows.append((label, "-", "-", "-", b.get("error_message", "not run") if b else "not run"))
-            return
-        p50, p99 = b[prefix + "p50_us"], b[prefix + "p99_us"]
-        rows.append((label, us(p50), us(p99), "%.1f x %s" % (p50 / base, base_name),
-                     "fixed wait %g ms excluded" % b["fixed_ms"] if prefix else ""))
+            return None, (b.get("error_message", "not run") if b else "not run")
+        return b, ""
 
-    def per_call(label, name, base, base_name):
-        b = runs[name]
+    def p99(b, prefix):
+        return us(b[prefix + "p99_us"]) if b.get(prefix + "samples", 0) >= MIN_P99_SAMPLES else "-"
+
+    def latency(label, name, base, base_label, prefix="", note=""):
+        b, err = get(name)
+        if b is None:
+            rows.append((label, "-", "-", "-", err))
+            return
+        p50 = b[prefix + "p50_us"]
+        ratio = "%.2f x %s" % (p50 / base, base_label) if base else ""
+        rows.append((label, us(p50), p99(b, prefix), ratio,
+                     note or "%d samples" % b.get(prefix + "samples", 0)))
+
+    def per_call(label, name, base, base_label, note="mean per call"):
+        b, err = get(name)
+        if b is None:
+            rows.append((label, "-", "-", "-", err))
+            return
         t = b["real_time"] / 1000.0  # ns -> us
-        rows.append((label, us(t), "", "%.2f x %s" % (t / base, base_name), "mean per call"))
+        rows.append((label, us(t), "", "%.2f x %s" % (t / base, base_label), note))
+
+    pty = runs["BM_BarePtyRoundTrip"]["p50_us"]
+    seq = runs["BM_BareSeqpacketRoundTrip"]["p50_us"]
+    write = runs["BM_BareWrite"]["real_time"] / 1000.0
 
     latency("bare pty round trip", "BM_BarePtyRoundTrip", pty, "pty")
     latency("bare seqpacket round trip", "BM_BareSeqpacketRoundTrip", seq, "seqpacket")
+    per_call("bare write of a log line", "BM_BareWrite", write, "write")
+    per_call("log line dropped by its level", "BM_LogLineDropped", write, "write")
+    per_call("log line written", "BM_LogLineWritten", write, "write")
     per_call("codec, one message", "BM_Codec", pty, "pty")
     per_call("router, one message", "BM_Router", pty, "pty")
     latency("diag 251 via the stand-in", "BM_Diag251ThroughStandIn", seq, "seqpacket")
-    latency("AT query, one write: total", "BM_AtQueryOneWrite", pty, "pty")
-    latency("AT query, one write: library", "BM_AtQueryOneWrite", pty, "pty", "own_")
-    latency("AT query in two writes: total", "BM_AtQueryTwoWrites", pty, "pty")
+
+    b, err = get("BM_Diag62OneClient")
+    if b:
+        latency("diag 6/2, kept connection", "BM_Diag62OneClient", b["bare_p50_us"], "bare echo",
+                note="bare echo server %s, alternating" % us(b["bare_p50_us"]))
+    else:
+        rows.append(("diag 6/2, kept connection", "-", "-", "-", err))
+
+    for label, name in (("AT query, one write", "BM_AtQueryOneWrite"),
+                        ("AT query in two writes", "BM_AtQueryTwoWrites")):
+        b, err = get(name)
+        if b is None:
+            rows.append((label, "-", "-", "-", err))
+            continue
+        floor = b["floor_p50_us"]
+        latency(label + ": total", name, floor, "floor")
+        latency(label + ": floor", name, 0, "", "floor_",
+                "same shape without the library, alternating")
+        latency(label + ": library", name, floor, "floor", "own_",
+                "total less the floor of its pair")
     latency("line under 5 bytes: total", "BM_AtLineUnderFiveBytes", pty, "pty")
-    latency("line under 5 bytes: library", "BM_AtLineUnderFiveBytes", pty, "pty", "own_")
-    b = runs["BM_AtHundredLinesCloseTogether"]
-    rows.append(("100 lines close together", us(b["real_time"] * 1000), "", "",
-                 "%d of 100 answered right" % b.get("answered_right", 0)))
-    for n in (1, 8, 32):
-        b = runs.get("BM_DiagClients/%d" % n)
-        if b:
-            rows.append(("diag, %d client%s" % (n, "s" if n > 1 else ""),
-                         "%.0f req/s" % b["req_per_s"], "", "",
-                         "%d unmatched replies" % b["unmatched"]))
+    latency("line under 5 bytes: library", "BM_AtLineUnderFiveBytes", pty, "pty", "own_",
+            "the port's 2 s read time-out excluded")
+    b, err = get("BM_AtHundredLinesCloseTogether")
+    rows.append(("100 lines close together", us(b["real_time"] * 1000) if b else "-", "", "",
+                 "%d of 100 answered right" % b.get("answered_right", 0) if b else err))
+
+    for n in (1, 2, 4, 8, 15, 32):
+        b, err = get("BM_DiagClients/%d" % n)
+        if b is None:
+            continue
+        rows.append(("diag 6/2, %d client%s" % (n, "s" if n > 1 else ""),
+                     "%.0f req/s" % b["req_per_s"], "",
+                     "%.3f x bare echo" % (b["req_per_s"] / b["bare_req_per_s"]),
+                     "bare echo %.0f req/s; %d unmatched" % (b["bare_req_per_s"], b["unmatched"])))
     latency("factory-sim start to ready", "BM_StartToReady", pty, "pty")
-    b = runs["BM_ResidentMemory"]
-    rows.append(("resident memory", "%.1f MB idle" % (b["rss_idle_kb"] / 1024),
-                 "%.1f MB" % (b["rss_after_kb"] / 1024), "", "after 100 000 diag requests"))
+    idle, err = get("BM_FreshPhoneIdleMemory")
+    after, err2 = get("BM_ResidentMemory")
+    if idle and after:
+        rows.append(("resident memory", "%.1f MB idle" % (idle["rss_idle_kb"] / 1024),
+                     "%.1f MB" % (after["rss_after_kb"] / 1024),
+                     "%.2f x idle" % (after["rss_after_kb"] / idle["rss_idle_kb"]),
+                     "a fresh phone; then after 100 000 diag requests"))
 
     head = ("measure", "median", "p99", "ratio", "note")
     widths = [max(len(str(r[i])) for r in rows + [head]) for i in range(5)]
@@ -62,6 +107,8 @@ def us(v):
         return "%.1f ms" % (v / 1000)
     if v >= 1000:
         return "%.2f ms" % (v / 1000)
+    if v < 1:
+        return "%.0f ns" % (v * 1000)
     return "%.1f us" % v
 
 
