@@ -189,8 +189,7 @@ void ata_acm::handleLine(const std::string& text) {
     std::unique_lock<std::mutex> hold(lineLock);
     if (pendingLine != nullptr && !pendingLine->lineComplete) {
       // Release the earlier line and give its worker a moment to take it.
-      pendingLine->lineComplete = true;
-      lineChanged.notify_all();
+      completeLine(pendingLine.get());
       hold.unlock();
       f_usleep(20000);
       hold.lock();
@@ -199,6 +198,7 @@ void ata_acm::handleLine(const std::string& text) {
     line->text = text;
     line->turn = nextTurn++;
     pendingLine = line;
+    waitingTurns[line->turn] = line;
     hold.unlock();
     startLineWorker(line);
     return;
@@ -210,10 +210,7 @@ void ata_acm::handleLine(const std::string& text) {
     if (pendingLine != nullptr && !pendingLine->lineComplete) {
       pendingLine->text += text;
       // A line sent in several pieces waits on until its line end.
-      if (pendingLine->text.find('\n') != std::string::npos) {
-        pendingLine->lineComplete = true;
-        lineChanged.notify_all();
-      }
+      if (pendingLine->text.find('\n') != std::string::npos) completeLine(pendingLine.get());
       continuation = true;
     }
   }
@@ -228,10 +225,18 @@ void ata_acm::handleLine(const std::string& text) {
   mmi_log_print(3, __LINE__, __FILE__, "threadLoop", "NOT AT COMMAND:%s", text.c_str());
 }
 
+void ata_acm::completeLine(at_line* line) {
+  line->lineComplete = true;
+  line->changed.notify_one();
+}
+
 void ata_acm::finishTurn(uint64_t turn) {
+  waitingTurns.erase(turn);
   finishedTurns.insert(turn);
   while (finishedTurns.erase(replyTurn) != 0) replyTurn++;
-  lineChanged.notify_all();
+  // Only the worker whose reply goes out next has anything to do now.
+  auto next = waitingTurns.find(replyTurn);
+  if (next != waitingTurns.end()) next->second->changed.notify_one();
 }
 
 void ata_acm::startLineWorker(const std::shared_ptr<at_line>& line) {
@@ -262,7 +267,7 @@ void ata_acm::answerLine(const std::shared_ptr<at_line>& line) {
   std::string copy;
   {
     std::unique_lock<std::mutex> hold(lineLock);
-    lineChanged.wait_until(hold, deadline, [&] { return line->lineComplete; });
+    line->changed.wait_until(hold, deadline, [&] { return line->lineComplete; });
     copy = line->text;
   }
 
@@ -274,7 +279,7 @@ void ata_acm::answerLine(const std::shared_ptr<at_line>& line) {
   // A station matches replies to its lines by their order.
   {
     std::unique_lock<std::mutex> hold(lineLock);
-    lineChanged.wait(hold, [&] { return replyTurn == line->turn; });
+    line->changed.wait(hold, [&] { return replyTurn == line->turn; });
   }
   writePort(reply.data(), static_cast<unsigned int>(reply.size()));
 

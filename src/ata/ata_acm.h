@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -42,11 +43,14 @@ class ata_acm : public android::Thread {
  private:
   // One AT line and the state of its continuation; each line has its own,
   // shared by the reader (which may append a continuation) and its worker.
-  // Replies are written in the order the lines came (`turn`).
+  // Replies are written in the order the lines came (`turn`). Its worker
+  // waits on the line's own condition, so that a line completed or a reply
+  // written wakes that one worker, not every worker of a burst.
   struct at_line {
     std::string text;
     bool lineComplete = false;
     uint64_t turn = 0;
+    std::condition_variable changed;  // completed, or its turn came
   };
   // The open port, shared with workers writing a reply, so a close never
   // lets a reply go to a reused descriptor: the last holder closes it.
@@ -70,9 +74,12 @@ class ata_acm : public android::Thread {
   void answerLine(const std::shared_ptr<at_line>& line);
 
   ataFactoryComm* hub;  // not owned; its acm_port and ata_callback
+  // With lineLock held: marks the line complete and wakes its worker.
+  static void completeLine(at_line* line);
+
   std::mutex lineLock;  // guards pendingLine, every at_line and the turns
-  std::condition_variable lineChanged;  // a line completed or a turn passed
   std::shared_ptr<at_line> pendingLine;  // the line waiting for a continuation
+  std::map<uint64_t, std::shared_ptr<at_line>> waitingTurns;  // lines not yet answered
   uint64_t nextTurn = 0;                 // the turn of the next line stored
   uint64_t replyTurn = 0;                // the line whose reply goes out next
   std::set<uint64_t> finishedTurns;      // later lines already answered
