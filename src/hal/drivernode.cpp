@@ -10,6 +10,7 @@
 #include "utils/file_utils.h"
 #include "utils/mmi_log.h"
 #include "utils/proc_utils.h"
+#include "utils/stored_file.h"
 #include "utils/string_utils.h"
 
 namespace {
@@ -59,7 +60,7 @@ bool writeConfigured(const std::string& path, const std::string& text, const cha
 }
 
 bool writeFactoryFile(const std::string& path, const std::string& text, const char* message) {
-  return drivernode_io::writeText(path, text, message, kFactoryDirMode);
+  return drivernode_io::storeText(path, text, message, kFactoryDirMode);
 }
 
 }  // namespace
@@ -74,14 +75,24 @@ std::string readFirstWord(const std::string& path, const char* message) {
   return read_file(path);
 }
 
-bool writeText(const std::string& path, const std::string& text, const char* message,
+bool writeText(const std::string& path, const std::string& text, const char* message) {
+  if (path.empty()) {
+    MMI_LOGI("%s", message);
+    return false;
+  }
+  return write_file(path, text) > 0;
+}
+
+bool storeText(const std::string& path, const std::string& text, const char* message,
                int dirMode) {
   if (path.empty()) {
     MMI_LOGI("%s", message);
     return false;
   }
-  if (dirMode != -1) check_and_create(path, dirMode);
-  return write_file(path, text) > 0;
+  // Nothing to store is a failure, and must not cost the value stored.
+  if (text.empty()) return false;
+  check_and_create(path, dirMode);
+  return replace_file(path, text) > 0;
 }
 
 }  // namespace drivernode_io
@@ -328,7 +339,7 @@ bool drivernode::set_clean_countryiso_code() {
     MMI_LOGI("countryiso_code_file is empty");
     return false;
   }
-  write_file(countryiso_code_file, "");
+  replace_file(countryiso_code_file, "");
   return read_file_check_exist(countryiso_code_file).empty();
 }
 

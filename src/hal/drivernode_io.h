@@ -8,9 +8,13 @@ namespace drivernode_io {
 // The node's first word; "" when not configured (no message for an empty
 // `message`).
 std::string readFirstWord(const std::string& path, const char* message);
-// Writes the text, first making the path's folder with `dirMode` when it is
-// not -1; true when at least one byte was written.
-bool writeText(const std::string& path, const std::string& text, const char* message,
-               int dirMode = -1);
+// Writes the text to a kernel node in place; true when at least one byte
+// was written.
+bool writeText(const std::string& path, const std::string& text, const char* message);
+// Replaces a factory file whole with the text, first making the path's
+// folder with `dirMode`; true when at least one byte is stored. A failure,
+// or an empty text, leaves the old file.
+bool storeText(const std::string& path, const std::string& text, const char* message,
+               int dirMode);
 
 }  // namespace drivernode_io

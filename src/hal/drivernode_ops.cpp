@@ -183,10 +183,10 @@ bool drivernode::write_read_sdcard(const std::string& dir) {
 }
 
 bool drivernode::set_wifi_address(const std::string& addr) {
-  return drivernode_io::writeText(wifi_file, addr, "wifi_file is empty", kAddressDirMode);
+  return drivernode_io::storeText(wifi_file, addr, "wifi_file is empty", kAddressDirMode);
 }
 bool drivernode::set_bt_address(const std::string& addr) {
-  return drivernode_io::writeText(bt_file, addr, "bt_file is empty", kAddressDirMode);
+  return drivernode_io::storeText(bt_file, addr, "bt_file is empty", kAddressDirMode);
 }
 std::string drivernode::get_wifi_address() {
   return drivernode_io::readFirstWord(wifi_file, "wifi_file is empty");

@@ -1,7 +1,6 @@
 // Two factory records of drivernode that the station writes piece by piece:
 // the e-label image (uploaded in hexadecimal chunks between "start" and a
 // digest check) and the omitted-item record of 500 status characters.
-#include <errno.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -14,11 +13,15 @@
 #include "utils/file_utils.h"
 #include "utils/mmi_log.h"
 #include "utils/proc_utils.h"
+#include "utils/stored_file.h"
 
 namespace {
 
 constexpr const char* kElabelBackup = "regulatory_info_copy.png";
-constexpr int kElabelDirMode = 0644;
+// The folder must be searchable to hold the image.
+constexpr int kElabelDirMode = 0755;
+constexpr mode_t kElabelImageMode = 0644;
+constexpr mode_t kElabelBackupMode = 0660;
 constexpr size_t kMaxChunk = 1023;  // 341 bytes
 
 constexpr int kOmitItems = 500;
@@ -28,10 +31,6 @@ constexpr int kOmitDirMode = 0777;
 
 // The file helpers take mutable C strings and change none of them.
 bool exists(const std::string& path) { return checkFileExist(const_cast<char*>(path.c_str())); }
-
-bool copy(const std::string& from, const std::string& to) {
-  return copy_file(const_cast<char*>(from.c_str()), const_cast<char*>(to.c_str())) == 0;
-}
 
 // Upper-case hexadecimal digit; any other character counts as its code less
 // that of '0', as the station's encoder expects.
@@ -83,7 +82,7 @@ bool drivernode::set_elable(std::string text) {
     // dropped only once its copy is safe.
     if (exists(backup) && unlink(backup.c_str()) != 0) return false;
     if (!exists(image)) return true;
-    if (!copy(image, backup)) return false;
+    if (!replace_with_copy(image, backup, kElabelBackupMode)) return false;
     return unlink(image.c_str()) == 0;
   }
 
@@ -99,18 +98,19 @@ bool drivernode::set_elable(std::string text) {
     if (!computed.empty() && computed == expected) {
       return exists(backup) ? unlink(backup.c_str()) == 0 : true;
     }
-    // Roll back to the previous image, also when the upload left none.
-    if (exists(backup) && (unlink(image.c_str()) == 0 || errno == ENOENT) && copy(backup, image))
+    // Roll back to the previous image, also when the upload left none; the
+    // backup goes once the image is whole again.
+    if (exists(backup) && replace_with_copy(backup, image, kElabelImageMode))
       unlink(backup.c_str());
     return false;
   }
 
   if (text.size() > kMaxChunk) return false;
   check_and_create(image, kElabelDirMode);
-  umask(022);
   const std::vector<char> bytes = decodeChunk(text);
   MMI_LOGD("n = %d", static_cast<int>(bytes.size()));
-  return append_file(image.c_str(), bytes.data(), static_cast<int>(bytes.size())) == 0;
+  return append_file(image.c_str(), bytes.data(), static_cast<int>(bytes.size()),
+                     kElabelImageMode) == 0;
 }
 
 bool drivernode::init_omitData() {
@@ -122,7 +122,7 @@ bool drivernode::init_omitData() {
   }
   MMI_LOGI("d:%s", record.c_str());
   check_and_create(omitData, kOmitDirMode);
-  return write_file(omitData, record) > 0;
+  return replace_file(omitData, record) > 0;
 }
 
 bool drivernode::set_omitData(std::string data, int index) {
@@ -132,7 +132,7 @@ bool drivernode::set_omitData(std::string data, int index) {
   if (index == -1) {
     if (data.size() != kOmitItemsText) return false;
     check_and_create(omitData, kOmitDirMode);
-    return write_file(omitData, "000N" + data) > 0;
+    return replace_file(omitData, "000N" + data) > 0;
   }
   if (index < 1 || data.size() != 1) return false;
 
@@ -146,7 +146,7 @@ bool drivernode::set_omitData(std::string data, int index) {
   if (pos == std::string::npos) return false;
   record[pos] = data[0];
   MMI_LOGI("str[%d] = %c", static_cast<int>(pos), data[0]);
-  if (write_file(omitData, record) <= 0) return false;
+  if (replace_file(omitData, record) <= 0) return false;
   sync();
   return true;
 }

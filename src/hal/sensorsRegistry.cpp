@@ -18,6 +18,7 @@
 #include "sensor_type.h"
 #include "utils/file_utils.h"
 #include "utils/mmi_log.h"
+#include "utils/stored_file.h"
 #include "utils/string_utils.h"
 
 namespace {
@@ -199,8 +200,7 @@ bool Sensors::get_sensor_calibration_rev(int type, std::vector<int> params, Sens
     // The copy is the whole file byte for byte: a pretty-printed file is
     // more than its first word.
     MMI_LOGI("backup cal_file:%s to %s", calName.c_str(), defaultPath.c_str());
-    if (get_file_size(calPath.c_str()) > 0 &&
-        copy_file(const_cast<char*>(calPath.c_str()), const_cast<char*>(defaultPath.c_str())) != 0) {
+    if (get_file_size(calPath.c_str()) > 0 && !replace_with_copy(calPath, defaultPath, 0664)) {
       invalidate(rev);
       MMI_LOGE("backup cal_file error.");
     }
@@ -285,6 +285,6 @@ bool Sensors::write_AccCaliData_toFile() {
     snprintf(line, sizeof(line), "%d %d %d %s", c[1], c[0], c[2], kept.c_str());
   }
   MMI_LOGD("write_AccCaliData_toFile wdata=%s", line);
-  // One truncating write: the old line is never left cut or doubled.
-  return write_file(std::string(kAccCalFile), std::string(line)) > 0;
+  // Replaced whole: the old line is never left cut or doubled.
+  return replace_file(kAccCalFile, line) > 0;
 }

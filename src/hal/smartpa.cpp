@@ -9,6 +9,7 @@
 #include "conf/conf_value.h"
 #include "utils/file_utils.h"
 #include "utils/mmi_log.h"
+#include "utils/stored_file.h"
 #include "utils/string_utils.h"
 
 namespace {
@@ -56,7 +57,7 @@ std::string smartpa::getImpedance() {
   const std::string text = readFile(spk_re);
   const std::string re = resistance(text);
   const std::string impedance = valueAfter(text, "impedance=");
-  if (text.find(kPassed) != std::string::npos) write_file(save_pa_re, re);
+  if (text.find(kPassed) != std::string::npos) replace_file(save_pa_re, re);
   return impedance;
 }
 
@@ -75,7 +76,7 @@ bool smartpa::save_cali_data(std::string a, std::string b, std::string c, std::s
     if (mkdir(dir.c_str(), kRecordDirMode) != 0)
       MMI_LOGE("mkdir:%s error:%s", dir.c_str(), strerror(errno));
   }
-  return write_file(cali_data_file, a + "," + b + "," + c + "," + d + "\n") > 0;
+  return replace_file(cali_data_file, a + "," + b + "," + c + "," + d + "\n") > 0;
 }
 
 bool smartpa::get_cali_data(std::string& a, std::string& b, std::string& c, std::string& d) {

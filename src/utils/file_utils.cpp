@@ -302,11 +302,26 @@ void parse_json_text(const std::string& text, Json::Value& out) {
   }
 }
 
+int open_with_mode(const char* path, int flags, mode_t mode) {
+  if ((flags & O_CREAT) == 0) return open_cloexec(path, flags);
+  const int fd = open_cloexec(path, flags | O_EXCL, mode);
+  if (fd < 0) {
+    // Someone else's file, or one that was there already: its own mode.
+    return errno == EEXIST && (flags & O_EXCL) == 0 ? open_cloexec(path, flags & ~O_CREAT) : -1;
+  }
+  if (fchmod(fd, mode) != 0) {
+    const int err = errno;
+    ::close(fd);
+    unlink(path);
+    errno = err;
+    return -1;
+  }
+  return fd;
+}
+
 int write_file(std::string path, std::string data) {
   if (!check_file_exits(path)) {
-    // Created files must be 0664 whatever mask the process started with.
-    umask(0);
-    unique_fd created(open_cloexec(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0664));
+    unique_fd created(open_with_mode(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0664));
     if (!created.ok()) {
       MMI_LOGE("creat %s file failed", path.c_str());
       return -1;
@@ -323,24 +338,37 @@ int write_file(std::string path, std::string data) {
   return data.size() > INT_MAX ? INT_MAX : static_cast<int>(data.size());
 }
 
-int write_file(const char* path, const char* data) {
-  unique_fd fd(path ? open_cloexec(path, O_WRONLY | O_APPEND | O_CREAT, 0666) : -1);
-  if (!fd.ok()) {
-    MMI_LOGE("%s:Open file fail: %s\n", "write_file", strerror(path ? errno : EFAULT));
+namespace {
+
+constexpr int kAppend = O_WRONLY | O_APPEND | O_CREAT;
+
+// The appending writers: `fd` opened on `path` (-1 when it could not be),
+// the failure logged under `func`.
+int appendTo(const char* func, const char* path, int fd, const char* data, size_t size) {
+  unique_fd file(fd);
+  if (!file.ok()) {
+    MMI_LOGE("%s:Open file fail: %s\n", func, strerror(path ? errno : EFAULT));
     return -1;
   }
-  if (data != nullptr) write_fully(fd.get(), data, strlen(data));
+  if (data != nullptr && size > 0) write_fully(file.get(), data, size);
   return 0;
 }
 
+}  // namespace
+
+int write_file(const char* path, const char* data) {
+  return appendTo("write_file", path, path ? open_cloexec(path, kAppend, 0666) : -1, data,
+                  data ? strlen(data) : 0);
+}
+
 int append_file(const char* path, const char* data, int size) {
-  unique_fd fd(path ? open_cloexec(path, O_WRONLY | O_APPEND | O_CREAT, 0666) : -1);
-  if (!fd.ok()) {
-    MMI_LOGE("%s:Open file fail: %s\n", "append_file", strerror(path ? errno : EFAULT));
-    return -1;
-  }
-  if (data != nullptr && size > 0) write_fully(fd.get(), data, static_cast<size_t>(size));
-  return 0;
+  return appendTo("append_file", path, path ? open_cloexec(path, kAppend, 0666) : -1, data,
+                  size > 0 ? static_cast<size_t>(size) : 0);
+}
+
+int append_file(const char* path, const char* data, int size, mode_t mode) {
+  return appendTo("append_file", path, path ? open_with_mode(path, kAppend, mode) : -1, data,
+                  size > 0 ? static_cast<size_t>(size) : 0);
 }
 
 int clear_file(const char* path) {
@@ -366,7 +394,7 @@ int copy_file(char* src, char* dst) {
     return -1;
   }
   // Not truncated at open: a failed fstat must not destroy the old copy.
-  unique_fd out(open_cloexec(dst, O_RDWR | O_CREAT, 0660));
+  unique_fd out(open_with_mode(dst, O_RDWR | O_CREAT, 0660));
   if (!out.ok()) {
     MMI_LOGE("%s:Open desc file fail: %s\n", "copy_file", strerror(errno));
     return -1;

@@ -2,6 +2,7 @@
 // File and node utilities. Each call opens, works and closes; failures are
 // reported by the result and a log line, never by an exception.
 #include <stddef.h>
+#include <sys/types.h>
 
 #include <string>
 
@@ -55,14 +56,22 @@ std::string json_text(int fd);
 // parser gave up on too deep a nesting).
 void parse_json_text(const std::string& text, Json::Value& out);
 
-// Truncating write; a missing file is created with mode 0664 (leaving the
-// process file-creation mask at 0). The data length, 0 when the write
-// failed, -1 when the file cannot be created or opened.
+// open(2) with close-on-exec; a file it creates gets exactly `mode`,
+// whatever the process's file-creation mask (which it never changes), and a
+// file that was there keeps its own.
+int open_with_mode(const char* path, int flags, mode_t mode);
+
+// Truncating write in place, for kernel nodes (factory files and records
+// are replaced whole, utils/stored_file.h); a missing file is created with
+// mode 0664. The data length, 0 when the write failed, -1 when the file
+// cannot be created or opened.
 int write_file(std::string path, std::string data);
 // Appending write of the text; 0 or -1.
 int write_file(const char* path, const char* data);
 // Appending write of `size` bytes; 0 or -1.
 int append_file(const char* path, const char* data, int size);
+// The same, a created file getting exactly `mode`.
+int append_file(const char* path, const char* data, int size, mode_t mode);
 // Truncates (creating when missing); 0 or -1.
 int clear_file(const char* path);
 // Removes the file when it exists and holds at least `size` bytes; 0 when

@@ -2,11 +2,13 @@
 // and reads the value back with the matching query word, the whole road
 // through the phone's factory-interface service, its facade and its stores.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
 
 #include "station/factory_sim_process.h"
+#include "support/sim_root.h"
 
 namespace {
 
@@ -34,6 +36,42 @@ TEST(FactorySimControl, WrittenValuesAreReadBackByTheirQueryWord) {
     EXPECT_EQ(sim.atLine(c.control), "\r\npass\r\n") << c.control;
     EXPECT_EQ(sim.atLine(c.query), c.answer) << c.control;
   }
+  EXPECT_EQ(sim.stop(), 0);
+}
+
+constexpr const char* kFactoryDir = "/efs/factory";
+constexpr const char* kPbaSn = "/efs/factory/pba_sn";
+
+// What the phone's process reports as its file-creation mask.
+std::string umaskOf(pid_t pid) {
+  const std::string status = sim_root::readNode("/proc/" + std::to_string(pid) + "/status");
+  const size_t at = status.find("Umask:\t");
+  return at == std::string::npos ? "" : status.substr(at + 7, 4);
+}
+
+TEST(FactorySimControl, AFullDiskAnswersFailAndKeepsTheSerial) {
+  sim_root::writeNode(kPbaSn, "PBA-OLD");
+  ASSERT_TRUE(sim_root::fullDisk(kFactoryDir, 64 * 1024));
+  sim_phone::factory_sim sim(std::vector<std::string>{});
+  ASSERT_TRUE(sim.ready());
+  EXPECT_EQ(sim.atLine("AT+CTRL=setPCBASN,PBA-NEW"), "\r\nfail\r\n");
+  EXPECT_EQ(sim_root::readNode(kPbaSn), "PBA-OLD");
+  EXPECT_EQ(sim.stop(), 0);
+  sim_root::emptyDisk(kFactoryDir);
+}
+
+TEST(FactorySimControl, CreatingAFactoryFileLeavesTheProcessMaskAlone) {
+  sim_root::removeNode(kPbaSn);
+  const mode_t before = umask(022);  // what the phone inherits
+  sim_phone::factory_sim sim(std::vector<std::string>{});
+  umask(before);
+  ASSERT_TRUE(sim.ready());
+  EXPECT_EQ(sim.atLine("AT+CTRL=setPCBASN,PBA1"), "\r\npass\r\n");
+  EXPECT_EQ(sim_root::readNode(kPbaSn), "PBA1");
+  struct stat st;
+  ASSERT_EQ(stat(kPbaSn, &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0664u);
+  EXPECT_EQ(umaskOf(sim.pid()), "0022");
   EXPECT_EQ(sim.stop(), 0);
 }
 

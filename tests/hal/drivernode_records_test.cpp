@@ -128,6 +128,31 @@ TEST_F(Records, ElabelStartAndChunks) {
   EXPECT_EQ(sim_root::readNode(kImage).size(), 341u);
 }
 
+TEST_F(Records, ElabelFolderAndImageModesDoNotHangOnTheProcessMask) {
+  drivernode dn(&conf_);
+  sim_root::removeNode(kImage);
+  rmdir(kDir);
+  ASSERT_FALSE(sim_root::exists(kDir));
+  const mode_t before = umask(077);
+  EXPECT_TRUE(dn.set_elable("41"));
+  struct stat folder, image;
+  ASSERT_EQ(stat(kDir, &folder), 0);
+  ASSERT_EQ(stat(kImage.c_str(), &image), 0);
+  // The folder is made under the process's own mask, but always searchable
+  // by its owner; the image gets its mode whatever the mask.
+  EXPECT_EQ(folder.st_mode & 07777, 0700u);
+  EXPECT_EQ(image.st_mode & 07777, 0644u);
+  EXPECT_EQ(umask(before), 077u);
+
+  umask(022);
+  sim_root::removeNode(kImage);
+  rmdir(kDir);
+  EXPECT_TRUE(dn.set_elable("41"));
+  ASSERT_EQ(stat(kDir, &folder), 0);
+  EXPECT_EQ(folder.st_mode & 07777, 0755u);
+  EXPECT_EQ(umask(before), 022u);
+}
+
 TEST_F(Records, OmittedItemRecord) {
   drivernode dn(&conf_);
   sim_root::removeNode(kOmit);

@@ -129,8 +129,57 @@ TEST_F(Drivernode, FactoryFilesRoundTrip) {
     EXPECT_TRUE((dn.*f.set)(std::string("V_") + f.key));
     EXPECT_EQ(sim_root::readNode(factoryFile(f.key)), std::string("V_") + f.key);
     EXPECT_EQ((dn.*f.get)(), std::string("V_") + f.key);
-    EXPECT_FALSE((dn.*f.set)(""));  // nothing written
+    EXPECT_FALSE((dn.*f.set)(""));  // nothing written: the value stays
+    EXPECT_EQ((dn.*f.get)(), std::string("V_") + f.key);
   }
+}
+
+TEST_F(Drivernode, AFullDiskKeepsEveryFactoryValue) {
+  hal_test::writeConfig(R"({"driver_node": {"prod_sn_file": "factory/prod_sn",
+      "pba_sn_file": "factory/pba_sn", "sku_file": "factory/sku", "mps_file": "factory/mps",
+      "assemble_file": "factory/assemble", "hw_file": "factory/hw_ver", "copr_file": "factory/copr",
+      "cali_file": "factory/cali_date", "bt_file": "factory/bt_addr",
+      "wifi_file": "wifi/wlan_mac.bin", "omitData": "factory/omit_data"}})");
+  using Write = bool (*)(drivernode&);
+  const struct {
+    const char* path;
+    Write write;
+  } kWrites[] = {
+      {"/efs/factory/prod_sn", [](drivernode& d) { return d.set_prod_sn("NEW"); }},
+      {"/efs/factory/pba_sn", [](drivernode& d) { return d.set_pba_sn("NEW"); }},
+      {"/efs/factory/sku", [](drivernode& d) { return d.set_sku_code("NEW"); }},
+      {"/efs/factory/mps", [](drivernode& d) { return d.set_mps_code("NEW"); }},
+      {"/efs/factory/assemble", [](drivernode& d) { return d.set_assemble("NEW"); }},
+      {"/efs/factory/hw_ver", [](drivernode& d) { return d.set_hw_ver("NEW"); }},
+      {"/efs/factory/copr", [](drivernode& d) { return d.set_copr("NEW"); }},
+      {"/efs/factory/cali_date", [](drivernode& d) { return d.set_cali_date("NEW"); }},
+      {"/efs/factory/bt_addr", [](drivernode& d) { return d.set_bt_address("NEW"); }},
+      {"/mnt/vendor/efs/wifi/wlan_mac.bin",
+       [](drivernode& d) { return d.set_wifi_address("NEW"); }},
+      {"/efs/factory/omit_data",
+       [](drivernode& d) { return d.set_omitData(std::string(2000, 'Y'), -1); }},
+      {"/efs/factory/omit_data", [](drivernode& d) { return d.set_omitData("P", 5); }},
+  };
+  std::string record;
+  for (int i = 0; i <= 500; ++i) {
+    char slot[8];
+    snprintf(slot, sizeof(slot), "%03dN", i);
+    record += slot;
+  }
+  for (const auto& w : kWrites) sim_root::writeNode(w.path, "OLD");
+  sim_root::writeNode("/efs/factory/omit_data", record);
+  ASSERT_TRUE(sim_root::fullDisk("/efs/factory", 64 * 1024));
+  ASSERT_TRUE(sim_root::fullDisk("/mnt/vendor/efs/wifi", 16 * 1024));
+  interfaceConf conf;
+  drivernode dn(&conf);
+  for (const auto& w : kWrites) {
+    SCOPED_TRACE(w.path);
+    const std::string before = sim_root::readNode(w.path);
+    EXPECT_FALSE(w.write(dn));
+    EXPECT_EQ(sim_root::readNode(w.path), before);
+  }
+  sim_root::emptyDisk("/mnt/vendor/efs/wifi");
+  sim_root::emptyDisk("/efs/factory");
 }
 
 TEST(DrivernodeFactoryFiles, UnwritableOrUnconfiguredFilesFail) {

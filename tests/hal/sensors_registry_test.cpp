@@ -2,6 +2,8 @@
 // sensor's coefficients and the accelerometer calibration text file.
 #include "sensors_fixture.h"
 
+#include <sys/stat.h>
+
 namespace sensortest {
 namespace {
 
@@ -27,7 +29,12 @@ TEST_F(SensorsRegistryTest, FactoryStateMakesAByteForByteDefaultCopy) {
   writeCal(kAccCal, {{"x", 0, 0.5}, {"y", 0, -0.25}, {"z", 0, 9.8}});
   const std::string original = registryFile(kAccCal);
   Sensor_rev rev = unread();
+  const mode_t mask = umask(077);
   EXPECT_TRUE(sensors->get_sensor_calibration_rev(1, rev));
+  EXPECT_EQ(umask(mask), 077u);
+  struct stat copy;
+  ASSERT_EQ(stat((std::string(kRegistry) + kAccCal + "_default").c_str(), &copy), 0);
+  EXPECT_EQ(copy.st_mode & 07777, 0664u);  // whatever the process's mask
   EXPECT_EQ(rev.x.ver, 0);
   EXPECT_EQ(rev.y.ver, 0);
   EXPECT_EQ(rev.z.ver, 0);

@@ -1,12 +1,18 @@
 #include "support/sim_root.h"
 
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace sim_root {
 
@@ -36,6 +42,32 @@ std::string readNode(const std::string& path) {
 bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
 void removeNode(const std::string& path) { unlink(path.c_str()); }
+
+bool fullDisk(const std::string& dir, size_t bytes) {
+  std::vector<std::pair<std::string, std::string>> files;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (const struct dirent* e = readdir(d)) {
+      const std::string path = dir + "/" + e->d_name;
+      struct stat st;
+      if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        files.emplace_back(path, readNode(path));
+    }
+    closedir(d);
+  }
+  const std::string size = "size=" + std::to_string(bytes) + ",mode=0777";
+  if (mount("tmpfs", dir.c_str(), "tmpfs", 0, size.c_str()) != 0) return false;
+  for (const auto& f : files) writeNode(f.first, f.second);
+  const int fd = open((dir + "/.filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  const std::string block(4096, 'f');
+  while (write(fd, block.data(), block.size()) > 0) {
+  }
+  const bool full = errno == ENOSPC;
+  close(fd);
+  return full;
+}
+
+void emptyDisk(const std::string& dir) { umount(dir.c_str()); }
 
 std::string commandLog() { return readNode("/sim/commands.log"); }
 

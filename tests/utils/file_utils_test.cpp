@@ -218,12 +218,13 @@ TEST_F(FileUtilsTest, ChecksOfExistenceAndType) {
 }
 
 TEST_F(FileUtilsTest, TruncatingWriteCreatesWith0664UnderAnyMask) {
-  umask(077);
+  const mode_t before = umask(077);
   EXPECT_EQ(write_file(kNode, "hello"), 5);
   EXPECT_EQ(modeOf(kNode), 0664u);
   EXPECT_EQ(sim_root::readNode(kNode), "hello");
   EXPECT_TRUE(sim_log::containsPart("creat_file: "));
-  EXPECT_EQ(umask(0), 0u);  // the mask stays cleared, as callers expect
+  // The process's mask is never touched: other threads create files too.
+  EXPECT_EQ(umask(before), 077u);
 
   sim_log::clear();
   EXPECT_EQ(write_file(kNode, "hi"), 2);
@@ -292,7 +293,7 @@ TEST_F(FileUtilsTest, CopyReplacesTheWholeDestination) {
     sim_root::writeNode(src, c.source);
     if (c.oldDest) sim_root::writeNode(dst, c.oldDest);
     else sim_root::removeNode(dst);
-    umask(0);
+    umask(077);  // a created copy gets its mode whatever the mask
     EXPECT_EQ(copy_file(&src[0], &dst[0]), 0);
     EXPECT_EQ(sim_root::readNode(dst), c.source);
     if (!c.oldDest) { EXPECT_EQ(modeOf(dst), 0660u); }
