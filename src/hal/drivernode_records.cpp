@@ -78,9 +78,8 @@ bool drivernode::set_elable(std::string text) {
   MMI_LOGD("elable_path = %s,destination_path = %s", image.c_str(), backup.c_str());
 
   if (text.find("start") != std::string::npos) {
-    // A backup left by an earlier upload is stale; the current image is
-    // dropped only once its copy is safe.
-    if (exists(backup) && unlink(backup.c_str()) != 0) return false;
+    // Without an image the backup may be the only copy of the label: a
+    // repeated "start" leaves it. The image goes only once its copy is safe.
     if (!exists(image)) return true;
     if (!replace_with_copy(image, backup, kElabelBackupMode)) return false;
     return unlink(image.c_str()) == 0;

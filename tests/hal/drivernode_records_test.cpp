@@ -90,11 +90,11 @@ TEST_F(Records, ElabelWrongOrEmptyDigestRestoresThePreviousImage) {
 
 TEST_F(Records, ElabelStartAndChunks) {
   drivernode dn(&conf_);
-  // A stale backup goes; no image means nothing to keep.
+  // No image: nothing is touched, the backup may be the only copy.
   sim_root::removeNode(kImage);
-  sim_root::writeNode(kBackup, "STALE");
+  sim_root::writeNode(kBackup, "ONLY COPY");
   EXPECT_TRUE(dn.set_elable("start"));
-  EXPECT_FALSE(sim_root::exists(kBackup));
+  EXPECT_EQ(sim_root::readNode(kBackup), "ONLY COPY");
   EXPECT_FALSE(sim_root::exists(kImage));
 
   // A backup longer than the image it replaces keeps no tail.
@@ -126,6 +126,17 @@ TEST_F(Records, ElabelStartAndChunks) {
   EXPECT_EQ(sim_root::readNode(kImage).size(), 341u);
   EXPECT_FALSE(dn.set_elable(longest + " AA"));
   EXPECT_EQ(sim_root::readNode(kImage).size(), 341u);
+}
+
+TEST_F(Records, RepeatedStartKeepsTheLabelThroughAFailedUpload) {
+  drivernode dn(&conf_);
+  const std::string original = md5Of(kImage);
+  ASSERT_TRUE(dn.set_elable("start"));
+  ASSERT_TRUE(dn.set_elable("start"));  // the station starts over
+  ASSERT_TRUE(dn.set_elable("41 42"));
+  EXPECT_FALSE(dn.set_elable("md5=" + original));
+  EXPECT_EQ(sim_root::readNode(kImage), "OLD IMAGE");
+  EXPECT_FALSE(sim_root::exists(kBackup));
 }
 
 TEST_F(Records, ElabelFolderAndImageModesDoNotHangOnTheProcessMask) {
