@@ -5,7 +5,7 @@
 //
 //   factory-sim [--app] [--at-link PATH] [--diag-socket PATH]
 //
-// --app           registers a demo test application for the default package
+// --app           registers the test application of the profile's "/app.json"
 // --at-link PATH  a symbolic link to the station's terminal
 // --diag-socket   where the diag socket is made (default: beside the binary)
 #include <limits.h>
@@ -141,6 +141,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   setvbuf(stdout, nullptr, _IOLBF, 0);
+  android::sp<demo_app> app;
+  if (opt.app) {
+    app = new demo_app();
+    std::string error;
+    if (!app->load(demo_app::kTablePath, &error)) {
+      fprintf(stderr, "factory-sim: --app: %s\n", error.c_str());
+      return 1;
+    }
+  }
 
   // Every thread started from here on leaves the stop signals to sigwait.
   sigset_t stopSignals;
@@ -176,9 +185,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  android::sp<demo_app> app;
-  if (opt.app) {
-    app = new demo_app();
+  if (app != nullptr) {
     ataFactoryComm::registerClient(velqari_pkg,
                                    sim_hidl::remote<ataFactoryComm::IAtaMsgEvent>(app));
   }

@@ -42,7 +42,9 @@ TEST(FactorySimDiag, RefusedGroupComesBackWithItsNumber) {
 Packet bytes(const std::string& s) { return Packet(s.begin(), s.end()); }
 
 TEST(FactorySimDiag, EveryFtmCommandAnswers) {
-  sim_phone::factory_sim sim;  // the demo application answers with success
+  // The test application of --app knows the run case KEY_TEST and the
+  // control word of 59; the other commands it is forwarded fail.
+  sim_phone::factory_sim sim;
   ASSERT_TRUE(sim.ready());
   Packet write = bytes(std::string("hello.txt\0\0", 11));
   putU16(write, write.size(), 5);
@@ -65,17 +67,17 @@ TEST(FactorySimDiag, EveryFtmCommandAnswers) {
     Packet reply;
   } cases[] = {
       {ftmRequest(0), ftmReply(0, 1, {}, 17)},  // a client is registered
-      {ftmRequest(1, bytes(std::string("seq\0", 4))), ftmReply(1, 0, {}, 14)},
-      {ftmRequest(2), ftmReply(2, 0)},
+      {ftmRequest(1, bytes(std::string("seq\0", 4))), ftmReply(1, 1, {}, 14)},
+      {ftmRequest(2), ftmReply(2, 1)},
       {ftmRequest(3, bytes(std::string("KEY_TEST\0", 9))), ftmReply(3, 0)},
-      {ftmRequest(4), ftmReply(4, 0)},
+      {ftmRequest(4), ftmReply(4, 1)},
       {ftmRequest(6, write), ftmReply(6, 0)},
       {ftmRequest(5, read), ftmReply(5, 0, readData, 1046)},
-      {ftmRequest(8), ftmReply(8, 0)},
+      {ftmRequest(8), ftmReply(8, 1)},
       {ftmRequest(9), ftmReply(9, 0)},
-      {ftmRequest(10, exitData), ftmReply(10, 0)},
+      {ftmRequest(10, exitData), ftmReply(10, 1)},
       {ftmRequest(20, Packet{2, 1}), ftmReply(20, 0)},
-      {ftmRequest(21, Packet(70, 0)), ftmReply(21, 0)},
+      {ftmRequest(21, Packet(70, 0)), ftmReply(21, 1)},
       {ftmRequest(22), ftmReply(22, 0, bytes("200"), 15)},
       {ftmRequest(59), ftmReply(59, 0)},
       {ftmRequest(252), ftmReply(252, 0)},  // factory-sim serves the custom-NV records

@@ -56,7 +56,7 @@ TEST(FactorySim, StationRoundTripsOverTheAtPortAndTheDiagSocket) {
             sim.banner().end());
   const std::string kDiagSocket = sim.diagSocket();
 
-  // The demo application answers the forwarded case with result 0.
+  // The test application passes the forwarded case its table knows.
   auto at = run({FACTORY_STATION_PATH, "at", port, "AT+RUNCASE=KEY_TEST"});
   EXPECT_EQ(at.first, 0);
   EXPECT_EQ(at.second, "\\r\\npass\\r\\n\n");
@@ -78,6 +78,36 @@ TEST(FactorySim, ReadyAsSoonAsThePortIsOpen) {
   // The first probe is answered; nothing of it reaches the station.
   EXPECT_LT(took, 1500);
   EXPECT_EQ(sim.atLine("AT+RUNCASE=KEY_TEST"), "\r\npass\r\n");
+}
+
+// The test application of --app answers what the profile's table
+// (/app.json) knows and fails the rest, so a station's typo shows.
+TEST(FactorySim, TestApplicationAnswersOnlyWhatItsTableKnows) {
+  sim_phone::factory_sim sim({"--app"});
+  ASSERT_TRUE(sim.ready());
+  const struct Case {
+    const char* line;
+    const char* answer;
+  } kCases[] = {
+      {"AT+RUNCASE=KEY_TEST", "\r\npass\r\n"},
+      {"AT+RUNCASE=KEY_TEZT", "\r\nfail\r\n"},    // not in the table
+      {"AT+RUNCASE=NFC_TEST", "\r\nfail\r\n"},    // in the table with the verdict fail
+      {"AT+RUNCASE=key_test", "\r\nfail\r\n"},    // cases are compared exactly
+      {"AT+QUERY=imei1", "864512040001234"},
+      {"AT+QUERY=batery,capacity", "\r\nfail\r\n"},
+      {"AT+QUERY=imei1,extra", "\r\nfail\r\n"},  // a word is known with its items
+  };
+  for (const Case& c : kCases) EXPECT_EQ(sim.atLine(c.line), c.answer) << c.line;
+}
+
+TEST(FactorySim, TestApplicationWithoutItsTableIsRefused) {
+  ASSERT_EQ(unlink("/app.json"), 0);
+  sim_phone::factory_sim sim({"--app"}, true);
+  EXPECT_FALSE(sim.ready());
+  EXPECT_EQ(sim.stop(), 1);
+  const std::vector<std::string> log = sim.logLines();
+  EXPECT_NE(std::find(log.begin(), log.end(), "factory-sim: --app: /app.json: cannot be read"),
+            log.end());
 }
 
 // Bytes of a read as the reader logs them ("ret_val:N" per read), summed

@@ -121,10 +121,11 @@ class PyserialStation(StationCase):
             # The control table answers this word itself (thirteen flags
             # are too few), so the demo application's pass never shows.
             ("control word", b"AT+CTRL=setQenCali,1111111111111\r\n", b"\r\nfail\r\n"),
-            # No table holds the word: the demo application's answer, its
-            # own text with result 0, is what the station reads.
-            ("word forwarded to the client", b"AT+QUERY=station_probe\r\n",
-             b"station_probe"),
+            # No table of the library holds these words: the test
+            # application answers the one its table (the default profile's
+            # app.json) lists, and fails the one it does not know.
+            ("word the client knows", b"AT+QUERY=imei1\r\n", b"864512040001234"),
+            ("word no one knows", b"AT+QUERY=station_probe\r\n", b"\r\nfail\r\n"),
         ]
         for name, line, expected in cases:
             with self.subTest(name):
