@@ -5,10 +5,14 @@
 
 #include "bsp/bspFactoryComm.h"
 #include "factorynv/factoryNv.h"
+#include "hal/drivernode.h"
+#include "hal/hardwareInfo.h"
+#include "hal/smartpa.h"
 
 namespace sim_services {
 
 using ::android::sp;
+using ::android::hardware::hidl_array;
 using ::android::hardware::hidl_string;
 using ::android::hardware::hidl_vec;
 using ::android::hardware::Return;
@@ -81,7 +85,11 @@ class UnservedFactoryInterface : public IFactoryInterface {
 
 class FactoryInterfaceService : public UnservedFactoryInterface {
  public:
-  explicit FactoryInterfaceService(bspFactoryComm* facade) : f(facade), nv(facade->mFactoryNv) {}
+  explicit FactoryInterfaceService(bspFactoryComm* facade)
+      : f(facade),
+        nv(facade->mFactoryNv),
+        hw(facade->mHardwareInfo),
+        node(facade->mDrivernode) {}
 
   // Battery and charger.
   SIM_FI_TEXT(getBatteryId, f->get_BatteryID)
@@ -248,6 +256,40 @@ class FactoryInterfaceService : public UnservedFactoryInterface {
   }
   SIM_FI_TEXT(get_bt_address, f->get_bt_address)
 
+  // Readers the facade owns but does not wrap: its hardware-information,
+  // driver-node and amplifier objects.
+  SIM_FI_TEXT(get_un, hw->get_un)
+  SIM_FI_TEXT(get_main_board_temp, hw->get_main_board_temp)
+  SIM_FI_TEXT(get_copr, node->get_copr)
+  SIM_FI_SET_TEXT(set_copr, node->set_copr)
+  SIM_FI_SET_TEXT(set_ntc_disable_file, node->set_ntc_disable_file)
+  SIM_FI_SET_TEXT(set_mtk_rtc_file, node->set_mtk_rtc_file)
+  SIM_FI_VALUE(int32_t, get_moisture_detected_status, node->get_moisture_detected_status)
+  SIM_FI_VALUE(int32_t, get_moisture_detected_value, node->get_moisture_detected_value)
+  SIM_FI_VALUE(int32_t, get_moisture_detected_threshold, node->get_moisture_detected_threshold)
+  SIM_FI_VALUE(int32_t, vibrator_cali, node->do_vibrator_cali)
+  SIM_FI_VALUE(int32_t, vibrator_cali_cal, node->do_vibrator_cali_cal)
+  SIM_FI_VALUE(int32_t, vibrator_cali_receive, node->do_vibrator_cali_receive)
+  SIM_FI_VALUE(int32_t, vibrator_cali_receive_cal, node->do_vibrator_cali_receive_cal)
+  SIM_FI_TEXT(getVibImpedance, node->get_VibImpedance)
+  SIM_FI_TEXT(getVibCalf0, node->get_VibCalf0)
+  SIM_FI_TEXT(getVibOscCal, node->get_VibOscCal)
+  SIM_FI_TEXT(getVibVendor, node->get_VibVendor)
+  SIM_FI_TEXT(get_sar_sensor_id, node->get_sar_sensor_id)
+  SIM_FI_VALUE(bool, is_usb_3_0, node->is_usb_3_0)
+  // The amplifier's calibration record: left and right resistance and f0.
+  Return<void> get_smartpa_cali_data(textArrayOk_cb cb) override {
+    std::string rel, f0l, rer, f0r;
+    const bool ok = f->mSmartpa->get_cali_data(rel, f0l, rer, f0r);
+    hidl_array<hidl_string, 4> values;
+    values[0] = rel;
+    values[1] = f0l;
+    values[2] = rer;
+    values[3] = f0r;
+    cb(values, ok);
+    return Void();
+  }
+
   // The factory NV store's items, which the facade does not wrap.
   SIM_FI_TEXT(get_carrierId, nv->get_carrierId)
   SIM_FI_SET_TEXT(set_carrierId, nv->set_carrierId)
@@ -259,6 +301,8 @@ class FactoryInterfaceService : public UnservedFactoryInterface {
  private:
   bspFactoryComm* f;
   factoryNv* nv;
+  hardwareInfo* hw;
+  drivernode* node;
 };
 
 #undef SIM_FI_TEXT

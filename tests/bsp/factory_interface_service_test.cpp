@@ -91,18 +91,40 @@ TEST_F(FactoryInterfaceService, EachKindReachesTheFacade) {
          return yes(set) + yes(u.getTestResultFromNV(4)) + yes(u.getTestResultFromNV(5));
        },
        "truetruefalse"},
-      {"unserved text", [](factoryInterfaceUtils& u) { return "[" + u.get_un() + "]"; }, "[]"},
-      {"unserved number",
-       [](factoryInterfaceUtils& u) { return std::to_string(u.vibrator_cali()); }, "-1"},
-      {"unserved predicate", [](factoryInterfaceUtils& u) { return yes(u.is_usb_3_0()); },
-       "false"},
-      {"unserved text array",
+      {"text of a hardware-information reader the facade owns",
+       [](factoryInterfaceUtils& u) { return u.get_main_board_temp() + " " + u.get_un(); },
+       "31500 P1A26B000123"},
+      {"driver-node number and text the facade owns",
        [](factoryInterfaceUtils& u) {
+         return std::to_string(u.vibrator_cali()) + " " + u.getVibVendor() + " " +
+                yes(u.is_usb_3_0());
+       },
+       "170 haptic_a1 true"},
+      {"driver-node text set and read back",
+       [](factoryInterfaceUtils& u) {
+         const bool set = u.set_copr("COPR77");
+         return yes(set) + " " + u.get_copr();
+       },
+       "true COPR77"},
+      {"amplifier calibration record as four texts",
+       [](factoryInterfaceUtils& u) {
+         std::vector<std::string> out;
+         const bool ok = u.get_smartpa_cali_data(out);
+         std::string all = yes(ok);
+         for (const std::string& t : out) all += " " + t;
+         return all;
+       },
+       "true 7.25 780 7.31 774"},
+      {"amplifier record that holds too few fields",
+       [](factoryInterfaceUtils& u) {
+         sim_root::writeNode("/mnt/vendor/persist/audio/smartpa_cali", "7.25\n");
          std::vector<std::string> out;
          const bool ok = u.get_smartpa_cali_data(out);
          return yes(ok) + std::to_string(out.size());
        },
-       "false0"},
+       "false4"},
+      {"no facade operation: its kind's failure",
+       [](factoryInterfaceUtils& u) { return yes(u.ctrl_led(1, 255)); }, "false"},
   };
   for (const Case& c : kCases) EXPECT_EQ(c.op(client), c.expected) << c.kind;
 }
