@@ -157,10 +157,11 @@ void* serial_relay::relayMain(void* self) {
 }
 
 void serial_relay::relay() {
-  // What the station writes is held until the phone's port takes it, never
-  // dropped; replies nobody reads on the station side are stale and go.
-  direction toStation{phoneMaster_.get(), stationMaster_.get(), stationSlave_.get(), true, {}};
-  direction toPhone{stationMaster_.get(), phoneMaster_.get(), phoneSlave_.get(), false, {}};
+  // Both ways bytes are held until the far side takes them, never dropped:
+  // a station that reads late still gets a long reply whole, as a USB host
+  // that reads late holds the gadget's writes back.
+  direction toStation{phoneMaster_.get(), stationMaster_.get(), {}};
+  direction toPhone{stationMaster_.get(), phoneMaster_.get(), {}};
   for (;;) {
     struct pollfd fds[3] = {{phoneMaster_.get(), events(toStation, toPhone), 0},
                             {stationMaster_.get(), events(toPhone, toStation), 0},
@@ -203,11 +204,6 @@ void serial_relay::drain(direction* d) {
       continue;
     }
     if (w < 0 && errno == EINTR) continue;
-    if (w < 0 && errno == EAGAIN && d->dropsStale && d->pending.size() >= kMaxPending) {
-      // The far side's input is full and unread: nobody listens there.
-      tcflush(d->farSlave, TCIFLUSH);
-      continue;
-    }
     return;  // the far side is full: the rest waits for room
   }
 }

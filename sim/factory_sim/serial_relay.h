@@ -36,8 +36,6 @@ class serial_relay {
   struct direction {
     int from;
     int to;
-    int farSlave;
-    bool dropsStale;  // replies nobody reads may go; a station's bytes never
     std::string pending;
   };
 
