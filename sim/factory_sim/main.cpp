@@ -10,12 +10,15 @@
 // --diag-socket   where the diag socket is made (default: beside the binary)
 #include <limits.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -25,6 +28,7 @@
 #include "conf/interfaceConf.h"
 #include "control/diag_control.h"
 #include "control/hidl_control.h"
+#include "fd_util.h"
 #include "factory_sim/demo_app.h"
 #include "factory_sim/diag_socket.h"
 #include "factory_sim/serial_relay.h"
@@ -45,20 +49,102 @@ struct options {
   std::string diagSocket;
 };
 
-void usage() {
-  fprintf(stderr, "usage: factory-sim [--app] [--at-link PATH] [--diag-socket PATH]\n");
-}
+constexpr const char kUsage[] =
+    "usage: factory-sim [--app] [--at-link PATH] [--diag-socket PATH]\n"
+    "Plays the phone inside sim/sandbox (scripts/sim starts it there).\n"
+    "  --app               register the test application of the profile's /app.json\n"
+    "  --at-link PATH      a symbolic link to the station's end of the AT port\n"
+    "  --diag-socket PATH  the diag socket (default: diag.sock beside the binary)\n"
+    "  --help              this text\n";
 
-bool parse(int argc, char** argv, options* opt) {
+enum class parsed { kRun, kHelp, kWrong };
+
+parsed parse(int argc, char** argv, options* opt) {
   for (int i = 1; i < argc; i++) {
     std::string a = argv[i];
+    if (a == "--help" || a == "-h") return parsed::kHelp;
     if (a == "--app") {
       opt->app = true;
     } else if ((a == "--at-link" || a == "--diag-socket") && i + 1 < argc) {
       (a == "--at-link" ? opt->atLink : opt->diagSocket) = argv[++i];
     } else {
-      return false;
+      return parsed::kWrong;
     }
+  }
+  return parsed::kRun;
+}
+
+// The phone's fixed device paths are the host's own outside the sandbox.
+bool insideSandbox() {
+  const char* flag = getenv("SIM_ROOT");
+  return flag != nullptr && strcmp(flag, "1") == 0 && access("/sim/commands.log", F_OK) == 0;
+}
+
+std::string parentOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The phone's own file systems (its root, /tmp, /dev) are private to the
+// sandbox; what a station outside opens must lie on a folder bound in from
+// the host (the build trees, --bind folders).
+bool hostCanSee(const std::string& path) {
+  struct stat dir;
+  if (stat(parentOf(path).c_str(), &dir) != 0) return false;
+  for (const char* own : {"/", "/dev", "/dev/shm"}) {
+    struct stat st;
+    if (stat(own, &st) == 0 && st.st_dev == dir.st_dev) return false;
+  }
+  return true;
+}
+
+// A link left by a phone that still runs leads to its terminal; a link whose
+// phone ended leads nowhere.
+bool linkOfRunningPhone(const std::string& link) {
+  struct stat st;
+  return lstat(link.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && stat(link.c_str(), &st) == 0;
+}
+
+// A socket someone still accepts on belongs to a phone that runs.
+bool socketOfRunningPhone(const std::string& path) {
+  struct sockaddr_un addr = {};
+  addr.sun_family = AF_UNIX;
+  if (path.size() >= sizeof(addr.sun_path)) return false;
+  memcpy(addr.sun_path, path.data(), path.size());
+  unique_fd probe(socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0));
+  return probe.ok() &&
+         connect(probe.get(), reinterpret_cast<struct sockaddr*>(&addr), sizeof(addr)) == 0;
+}
+
+// Refuses what would act on the host or take over another phone's paths.
+bool checkPlace(const options& opt) {
+  if (!insideSandbox()) {
+    fprintf(stderr,
+            "factory-sim: refusing to run outside sim/sandbox: it writes the phone's fixed "
+            "device paths (start it with scripts/sim)\n");
+    return false;
+  }
+  const struct {
+    const char* option;
+    const std::string& path;
+  } kPaths[] = {{"--at-link", opt.atLink}, {"--diag-socket", opt.diagSocket}};
+  for (const auto& p : kPaths) {
+    if (p.path.empty() || hostCanSee(p.path)) continue;
+    fprintf(stderr,
+            "factory-sim: %s %s: the host cannot see %s, a folder of the phone's own; choose "
+            "one in the build tree or a folder given to sim/sandbox --bind\n",
+            p.option, p.path.c_str(), parentOf(p.path).c_str());
+    return false;
+  }
+  if (!opt.atLink.empty() && linkOfRunningPhone(opt.atLink)) {
+    fprintf(stderr, "factory-sim: --at-link %s: the AT port of a phone that still runs\n",
+            opt.atLink.c_str());
+    return false;
+  }
+  if (socketOfRunningPhone(opt.diagSocket)) {
+    fprintf(stderr, "factory-sim: %s: the diag socket of a phone that still runs\n",
+            opt.diagSocket.c_str());
+    return false;
   }
   return true;
 }
@@ -127,15 +213,22 @@ bool answerDiag(const std::vector<unsigned char>& request, std::vector<unsigned 
 
 int main(int argc, char** argv) {
   options opt;
-  if (!parse(argc, argv, &opt)) {
-    usage();
-    return 2;
+  switch (parse(argc, argv, &opt)) {
+    case parsed::kHelp:
+      fputs(kUsage, stdout);
+      return 0;
+    case parsed::kWrong:
+      fputs(kUsage, stderr);
+      return 2;
+    case parsed::kRun:
+      break;
   }
   if (opt.diagSocket.empty()) opt.diagSocket = defaultDiagSocket();
   // A phone's host processes run in the root directory, where the library's
   // relative kernel paths ("proc/meminfo") name the kernel files.
   opt.atLink = absolute(opt.atLink);
   opt.diagSocket = absolute(opt.diagSocket);
+  if (!checkPlace(opt)) return 1;
   if (chdir("/") != 0) {
     fprintf(stderr, "factory-sim: chdir /: %s\n", strerror(errno));
     return 1;
@@ -199,6 +292,9 @@ int main(int argc, char** argv) {
   relay.start();
   if (!opt.atLink.empty() && !makeLink(relay.stationPath(), opt.atLink)) opt.atLink.clear();
 
+  // The sandbox tells where the host reaches this root.
+  const char* root = getenv("SIM_PHONE_ROOT");
+  if (root != nullptr && *root != '\0') printf("phone root: %s\n", root);
   printf("AT port: %s\n", relay.stationPath().c_str());
   printf("diag socket: %s\n", opt.diagSocket.c_str());
   printf("ready\n");

@@ -3,13 +3,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <fstream>
 #include <iterator>
 
@@ -38,12 +38,15 @@ bool readable(int fd, long ms) {
 }  // namespace
 
 factory_sim::factory_sim(std::vector<std::string> args, bool keepLog) {
-  // Each phone of the process gets a socket (and log) of its own.
-  static std::atomic<int> serial{0};
-  const std::string base =
-      "/tmp/factory-sim-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
-  diagSocket_ = base + ".diag";
-  if (keepLog) logFile_ = base + ".log";
+  // Each phone gets a folder of its own for its socket and log, in the
+  // build tree beside the binary: factory-sim refuses a socket the host
+  // cannot see, and suites in other sandboxes share that tree.
+  std::string dir = FACTORY_SIM_PATH;
+  dir = dir.substr(0, dir.rfind('/')) + "/run.XXXXXX";
+  if (mkdtemp(dir.data()) == nullptr) return;
+  runDir_ = dir;
+  diagSocket_ = runDir_ + "/diag.sock";
+  if (keepLog) logFile_ = runDir_ + "/phone.log";
   std::vector<std::string> argv = {FACTORY_SIM_PATH, "--diag-socket", diagSocket_};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> cargs;
@@ -86,6 +89,10 @@ factory_sim::~factory_sim() {
   stop();
   if (out_ >= 0) close(out_);
   if (!logFile_.empty()) unlink(logFile_.c_str());
+  if (!runDir_.empty()) {
+    unlink(diagSocket_.c_str());  // left behind when the phone had to be killed
+    rmdir(runDir_.c_str());
+  }
 }
 
 std::vector<std::string> factory_sim::logLines() const {

@@ -58,6 +58,7 @@ class factory_sim {
   bool ready_ = false;
   std::vector<std::string> banner_;
   std::string atPort_;
+  std::string runDir_;
   std::string diagSocket_;
   std::string logFile_;
 };

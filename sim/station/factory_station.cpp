@@ -32,10 +32,15 @@ namespace {
 // The phone answers a line whole; a pause this long ends the reply.
 constexpr int kQuietMs = 400;
 
-void usage() {
-  fprintf(stderr,
+// On standard output when asked for (--help), on standard error otherwise.
+void usage(FILE* to = stderr) {
+  fprintf(to,
           "usage: factory-station [--timeout SECONDS] at PORT LINE\n"
-          "       factory-station [--timeout SECONDS] diag SOCKET HEX\n");
+          "       factory-station [--timeout SECONDS] diag SOCKET HEX\n"
+          "  at PORT LINE     sends LINE and \\r\\n, prints the reply with control bytes escaped\n"
+          "  diag SOCKET HEX  sends one raw diag packet, prints the reply packet as hex\n"
+          "  --timeout        seconds to wait for the first reply byte (default 5)\n"
+          "Exit status: 0 a reply came, 1 none did, 2 a usage or system error.\n");
 }
 
 long nowMs() {
@@ -195,7 +200,11 @@ int runDiag(const char* path, const std::string& hex, int timeoutMs) {
 int main(int argc, char** argv) {
   int timeoutMs = 5000;
   int i = 1;
-  while (i < argc && strncmp(argv[i], "--", 2) == 0) {
+  while (i < argc && argv[i][0] == '-') {
+    if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0) {
+      usage(stdout);
+      return 0;
+    }
     if (strcmp(argv[i], "--timeout") == 0 && i + 1 < argc) {
       char* end = nullptr;
       long s = strtol(argv[i + 1], &end, 10);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,99 @@ TEST(FactorySim, TestApplicationWithoutItsTableIsRefused) {
   const std::vector<std::string> log = sim.logLines();
   EXPECT_NE(std::find(log.begin(), log.end(), "factory-sim: --app: /app.json: cannot be read"),
             log.end());
+}
+
+TEST(FactorySim, HelpAndWrongOptionsAnswerTheUsage) {
+  const struct Case {
+    std::vector<std::string> argv;
+    int status;
+    bool usageOnStdout;
+  } kCases[] = {
+      {{FACTORY_SIM_PATH, "--help"}, 0, true},
+      {{FACTORY_SIM_PATH, "--ap"}, 2, false},
+      {{FACTORY_SIM_PATH, "--at-link"}, 2, false},  // its path missing
+      {{FACTORY_STATION_PATH, "--help"}, 0, true},
+      {{FACTORY_STATION_PATH, "--timout", "5", "at", "p", "AT"}, 2, false},
+  };
+  for (const Case& c : kCases) {
+    const auto got = run(c.argv);
+    EXPECT_EQ(got.first, c.status) << c.argv[1];
+    EXPECT_EQ(got.second.compare(0, 6, "usage:") == 0, c.usageOnStdout) << got.second;
+  }
+}
+
+// Each refusal comes before the phone starts: no "ready", exit status 1, one
+// line saying why.
+TEST(FactorySim, RefusesToActOnTheHostOrOnAnotherPhone) {
+  sim_phone::factory_sim first(std::vector<std::string>{});
+  ASSERT_TRUE(first.ready());
+  const std::string dir = first.diagSocket().substr(0, first.diagSocket().rfind('/'));
+  const std::string liveLink = dir + "/at-port";
+  const std::string staleLink = dir + "/old-at-port";
+  ASSERT_EQ(symlink(first.atPort().c_str(), liveLink.c_str()), 0);
+  ASSERT_EQ(symlink("/dev/pts/no-such-terminal", staleLink.c_str()), 0);
+  const struct Case {
+    const char* why;
+    std::vector<std::string> argv;
+  } kCases[] = {
+      {"outside the sandbox", {"/usr/bin/env", "-u", "SIM_ROOT", FACTORY_SIM_PATH}},
+      {"socket of a running phone", {FACTORY_SIM_PATH, "--diag-socket", first.diagSocket()}},
+      {"AT link of a running phone",
+       {FACTORY_SIM_PATH, "--at-link", liveLink, "--diag-socket", dir + "/second.sock"}},
+      {"socket the host cannot see", {FACTORY_SIM_PATH, "--diag-socket", "/tmp/phone.sock"}},
+      {"AT link the host cannot see",
+       {FACTORY_SIM_PATH, "--at-link", "/dev/shm/at-port"}},
+  };
+  for (const Case& c : kCases) {
+    const auto got = run(c.argv);
+    EXPECT_EQ(got.first, 1) << c.why;
+    EXPECT_EQ(got.second, "") << c.why;  // never "ready"
+  }
+  // The first phone keeps both.
+  EXPECT_EQ(first.atLine("AT+QUERY=VERSION"), "P1_V1.0.0_20261201");
+  EXPECT_EQ(first.diag({0x01, 0x02, 0x03}), (sim_phone::Packet{0x13, 0x01, 0x02, 0x03}));
+  char target[64] = {};
+  EXPECT_GT(readlink(liveLink.c_str(), target, sizeof(target) - 1), 0);
+  EXPECT_EQ(target, first.atPort());
+  EXPECT_EQ(first.stop(), 0);
+  unlink(liveLink.c_str());
+
+  // A link whose phone has ended is taken over.
+  sim_phone::factory_sim next({"--at-link", staleLink});
+  ASSERT_TRUE(next.ready());
+  memset(target, 0, sizeof(target));
+  EXPECT_GT(readlink(staleLink.c_str(), target, sizeof(target) - 1), 0);
+  EXPECT_EQ(target, next.atPort());
+  EXPECT_EQ(next.stop(), 0);
+}
+
+// A reply far larger than the relay holds (a 200 KiB result file), read
+// only after the phone has written what the terminals take: it arrives
+// whole and in order, none of it dropped for the station being late.
+TEST(FactorySim, LongReplyReadLateArrivesWhole) {
+  std::string file;
+  for (int i = 0; file.size() < 200 * 1024; i++) file += "line " + std::to_string(i) + "\n";
+  {
+    FILE* out = fopen("/data/vendor/fac_sources/FTM_AP/long_result", "w");
+    ASSERT_NE(out, nullptr);
+    fwrite(file.data(), 1, file.size(), out);
+    fclose(out);
+  }
+  // The answer is the file less its last line end.
+  const std::string answer = file.substr(0, file.size() - 1);
+  sim_phone::factory_sim sim({"--app"});
+  ASSERT_TRUE(sim.ready());
+  serial_test::pty_station& port = sim.atStation();
+  ASSERT_TRUE(port.send("AT+QUERY=resfile,long_result\r\n"));
+  // The station is busy elsewhere while the phone answers.
+  usleep(1500 * 1000);
+  std::string got;
+  for (const long end = sim_phone::nowMs() + 10000;
+       got.size() < answer.size() && sim_phone::nowMs() < end;) {
+    got += port.receive(100, answer.size() - got.size());
+  }
+  EXPECT_EQ(got.size(), answer.size());
+  EXPECT_TRUE(got == answer);
 }
 
 // Bytes of a read as the reader logs them ("ret_val:N" per read), summed

@@ -12,6 +12,7 @@ import socket
 import struct
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
@@ -35,10 +36,13 @@ def phone_property(name):
 
 
 class Phone:
-    """factory-sim started with the demo application, up to its "ready"."""
+    """factory-sim started with the test application, up to its "ready"."""
 
     def __init__(self):
-        self.diag_socket = "/tmp/station-clients-%d.diag" % os.getpid()
+        # In the build tree beside the binary: factory-sim refuses a socket
+        # in a folder of the phone's own, which the host cannot see.
+        self.run_dir = tempfile.mkdtemp(prefix="run.", dir=os.path.dirname(FACTORY_SIM))
+        self.diag_socket = os.path.join(self.run_dir, "diag.sock")
         self.proc = subprocess.Popen(
             [FACTORY_SIM, "--app", "--diag-socket", self.diag_socket],
             stdout=subprocess.PIPE)
@@ -70,6 +74,9 @@ class Phone:
             self.proc.kill()
             status = self.proc.wait()
         self.proc.stdout.close()
+        if os.path.exists(self.diag_socket):
+            os.unlink(self.diag_socket)
+        os.rmdir(self.run_dir)
         return status
 
 
