@@ -354,16 +354,19 @@ int waitFor(pid_t pid) {
 struct phone_start {
   const phone_options* opt;
   std::string root;
-  int go[2];  // closed by the parent once the identity maps are written
+  int go[2];  // the parent writes this process's host PID once the identity maps are written
 };
 
 // The phone's first process: the root built, the command run under chroot.
 int phoneMain(void* arg) {
   auto* start = static_cast<phone_start*>(arg);
   close(start->go[1]);
-  char c;
-  if (read(start->go[0], &c, 1) != 1) return 2;  // the maps were not written
+  pid_t hostPid = 0;
+  if (read(start->go[0], &hostPid, sizeof(hostPid)) != sizeof(hostPid)) return 2;  // no maps
   close(start->go[0]);
+  // This process stays in the host's PID namespace under hostPid and holds
+  // the phone's mounts: the host reaches the phone's root through it.
+  const std::string hostRoot = "/proc/" + std::to_string(hostPid) + "/root" + start->root;
   prctl(PR_SET_PDEATHSIG, SIGTERM);
   const phone_options& opt = *start->opt;
   if (!buildRoot(opt, start->root)) return 2;
@@ -380,6 +383,7 @@ int phoneMain(void* arg) {
     signal(SIGTERM, SIG_DFL);
     if (chroot(start->root.c_str()) != 0 || chdir(cwd.c_str()) != 0) _exit(1);
     setenv("SIM_ROOT", "1", 1);
+    setenv("SIM_PHONE_ROOT", hostRoot.c_str(), 1);
     setenv("PATH", "/system/bin:/vendor/bin:/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin", 1);
     setenv("HOME", "/data", 1);
     std::vector<char*> argv;
@@ -432,7 +436,7 @@ int run_phone(const phone_options& opt) {
     if (writeMap(phone, "setgroups", "deny") &&
         writeMap(phone, "uid_map", "0 " + std::to_string(uid) + " 1") &&
         writeMap(phone, "gid_map", "0 " + std::to_string(gid) + " 1")) {
-      write_fully(start.go[1], "g", 1);
+      write_fully(start.go[1], &phone, sizeof(phone));
     } else {
       fail("identity maps");
     }
