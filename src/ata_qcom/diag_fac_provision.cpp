@@ -31,11 +31,13 @@ namespace {
 
 using diag_request::get;
 
-constexpr size_t kStepPayload = kFacHeaderSize + 2;
 constexpr size_t kKeyStepOffset = 16;
 constexpr size_t kKeyDataOffset = 17;
 constexpr unsigned kVerdictReply = 24;
 constexpr unsigned kStatusReply = 20;
+// The payment-service key of step 2: up to 168 bytes of the client's output.
+constexpr unsigned kPaymentKeyReply = 188;
+constexpr size_t kPaymentKeyTextMax = 168;
 
 bool contains(const std::string& text, const char* part) {
   return text.find(part) != std::string::npos;
@@ -159,7 +161,7 @@ systemInfo* get_secrect_key() {
 void* qendiag_fac_wechat_secret_key(void* req_pkt, uint16_t pkt_len) {
   const auto step = get<uint16_t>(req_pkt, pkt_len, kFacHeaderSize);
   if (step == 1 || step == 2) {
-    return qendiag_fac_reply(__func__, req_pkt, pkt_len, kVerdictReply, kStepPayload, kFacResult,
+    return qendiag_fac_reply(__func__, req_pkt, pkt_len, kVerdictReply, kU16Payload, kFacResult,
                              [step](uint8_t* rsp) {
                                const ata_msg_t answer =
                                    send_ctrl_cmd("wechat_key," + std::to_string(step));
@@ -172,7 +174,7 @@ void* qendiag_fac_wechat_secret_key(void* req_pkt, uint16_t pkt_len) {
   const bool full = step == 3;
   const unsigned length = full ? 1044 : 52;
   const size_t most = full ? 1027 : 32;
-  return qendiag_fac_reply(__func__, req_pkt, pkt_len, length, kStepPayload, kFacResult,
+  return qendiag_fac_reply(__func__, req_pkt, pkt_len, length, kU16Payload, kFacResult,
                            [&](uint8_t* rsp) {
                              const ata_msg_t answer =
                                  send_ctrl_cmd(full ? "wechat_key,3" : "wechat_key,4");
@@ -184,7 +186,7 @@ void* qendiag_fac_wechat_secret_key(void* req_pkt, uint16_t pkt_len) {
 
 void* qendiag_fac_cpu_flash_banding(void* req_pkt, uint16_t pkt_len) {
   const auto step = get<uint16_t>(req_pkt, pkt_len, kFacHeaderSize);
-  return qendiag_fac_reply(__func__, req_pkt, pkt_len, kVerdictReply, kStepPayload, kFacResult,
+  return qendiag_fac_reply(__func__, req_pkt, pkt_len, kVerdictReply, kU16Payload, kFacResult,
                            [step](uint8_t* rsp) {
                              if (step == 2) {
                                putVerdict(rsp, contains(runSeecomTool("qenseecom_bind_client"),
@@ -199,7 +201,7 @@ void* qendiag_fac_and_cmpay_secret_key(void* req_pkt, uint16_t pkt_len) {
   static const char* const kTools[] = {nullptr, "product_tool_cmcc_fp generatekey",
                                        "product_tool_cmcc_fp getdeviceid"};  // by step
   const auto step = get<uint16_t>(req_pkt, pkt_len, kFacHeaderSize);
-  return qendiag_fac_reply(__func__, req_pkt, pkt_len, kVerdictReply, kStepPayload, kFacResult,
+  return qendiag_fac_reply(__func__, req_pkt, pkt_len, kVerdictReply, kU16Payload, kFacResult,
                            [step](uint8_t* rsp) {
                              if (step == 0 || step >= sizeof(kTools) / sizeof(kTools[0])) return;
                              const std::string out = exe_sh_cmd(kTools[step]);
@@ -212,14 +214,14 @@ void* qendiag_fac_and_cmpay_secret_key(void* req_pkt, uint16_t pkt_len) {
 void* qendiag_fac_alipay_secret_key(void* req_pkt, uint16_t pkt_len) {
   const auto step = get<uint16_t>(req_pkt, pkt_len, kFacHeaderSize);
   if (step == 2) {
-    return qendiag_fac_reply(__func__, req_pkt, pkt_len, 188, kStepPayload, kFacResult,
+    return qendiag_fac_reply(__func__, req_pkt, pkt_len, kPaymentKeyReply, kU16Payload, kFacResult,
                              [](uint8_t* rsp) {
-                               fac_put_text(rsp, 188, kFacTextOffset, exe_sh_cmd("ifaa_client 2"),
-                                            168);
+                               fac_put_text(rsp, kPaymentKeyReply, kFacTextOffset,
+                                            exe_sh_cmd("ifaa_client 2"), kPaymentKeyTextMax);
                                rsp[kFacResultOffset] = 0;
                              });
   }
-  return qendiag_fac_reply(__func__, req_pkt, pkt_len, kStatusReply, kStepPayload, kFacResult,
+  return qendiag_fac_reply(__func__, req_pkt, pkt_len, kStatusReply, kU16Payload, kFacResult,
                            [](uint8_t* rsp) {
                              if (contains(exe_sh_cmd("ifaa_client 1"), "SUCCESS")) {
                                rsp[kFacResultOffset] = 0;
