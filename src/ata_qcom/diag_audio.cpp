@@ -19,7 +19,6 @@ std::vector<std::string> spk_cali_items = {"rel", "f0l", "rer", "f0r"};
 
 namespace {
 
-constexpr unsigned kHeadsetReply = 20;
 constexpr unsigned kSmartpaReply = 33;
 constexpr size_t kSmartpaTextMax = 15;  // and its NUL, within the reply
 constexpr unsigned kVibratorReply = 24;
@@ -41,10 +40,6 @@ const VibratorOp kVibratorOps[] = {
 };
 
 }  // namespace
-
-void* qendiag_fac_get_headset_info(void* req_pkt, uint16_t pkt_len) {
-  return fac_query_status(__func__, req_pkt, pkt_len, kHeadsetReply, "headset");
-}
 
 void* qendiag_fac_get_smartpa_data(void* req_pkt, uint16_t pkt_len) {
   const auto item = diag_request::get<uint8_t>(req_pkt, pkt_len, kFacHeaderSize);

@@ -146,9 +146,3 @@ void* qendiag_fac_start_camera_verify_apk(void* req_pkt, uint16_t pkt_len) {
 void* qendiag_fac_start_camera_raw_apk(void* req_pkt, uint16_t pkt_len) {
   return startApk(__func__, req_pkt, pkt_len, "start_camera_raw_apk");
 }
-
-// ---- group 19 ------------------------------------------------------------
-
-void* qendiag_fac_check_valtor_dual_verify_result(void* req_pkt, uint16_t pkt_len) {
-  return fac_query_status(__func__, req_pkt, pkt_len, kStatusReply, "valtor_dualverify");
-}

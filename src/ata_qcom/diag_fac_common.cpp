@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "ata_qcom/diag_bridge.h"
+#include "ata_qcom/diag_fac_handlers.h"
 #include "utils/mmi_log.h"
 
 void fac_put_text(uint8_t* rsp, size_t rsp_len, size_t at, const std::string& text, size_t max) {
@@ -49,3 +50,16 @@ void* fac_query_status(const char* func, void* req_pkt, uint16_t pkt_len, unsign
     if (fac_answered(send_query_cmd(words))) rsp[kFacResultOffset] = 0;
   });
 }
+
+// The rows that only send their words: each handler is its shape over the
+// row's reply size and words, logging under its own name.
+#define FAC_OWN_HANDLER(sub, name)
+#define FAC_WORD_HANDLER(sub, name, shape, rsp_len, words) \
+  void* name(void* req_pkt, uint16_t pkt_len) {             \
+    return shape(#name, req_pkt, pkt_len, rsp_len, words);  \
+  }
+#define FAC_WORD_HANDLERS(code) FAC_GROUP_##code(FAC_OWN_HANDLER, FAC_WORD_HANDLER)
+FAC_GROUPS(FAC_WORD_HANDLERS)
+#undef FAC_WORD_HANDLERS
+#undef FAC_WORD_HANDLER
+#undef FAC_OWN_HANDLER

@@ -21,10 +21,8 @@ namespace {
 constexpr unsigned kStatusReply = 20;
 constexpr unsigned kByteStatusReply = 17;
 constexpr unsigned kGpioReply = 22;
-constexpr unsigned kSensorReply = 36;
 constexpr unsigned kDevInfoReply = 49;
 constexpr unsigned kHwinfoReply = 84;
-constexpr unsigned kHwinfoCheckReply = 1044;
 constexpr unsigned kGrdmReply = 84;
 constexpr size_t kHwinfoTextMax = 64;
 
@@ -113,10 +111,6 @@ void* qendiag_fac_check_wifi_bt_gps_status(void* req_pkt, uint16_t pkt_len) {
                            });
 }
 
-void* qendiag_fac_close_wifi(void* req_pkt, uint16_t pkt_len) {
-  return fac_ctrl_status(__func__, req_pkt, pkt_len, kStatusReply, "close_wifi");
-}
-
 void* qendiag_fac_get_wifi_propstatus(void* req_pkt, uint16_t pkt_len) {
   return qendiag_fac_reply(__func__, req_pkt, pkt_len, kStatusReply, 0, kFacResult,
                            [](uint8_t* rsp) {
@@ -180,31 +174,7 @@ void* qendiag_fac_simcard_detect(void* req_pkt, uint16_t pkt_len) {
                            });
 }
 
-void* qendiag_fac_simcard1_status(void* req_pkt, uint16_t pkt_len) {
-  return fac_query_status(__func__, req_pkt, pkt_len, kStatusReply, "simIsOk,0");
-}
-
-void* qendiag_fac_simcard2_status(void* req_pkt, uint16_t pkt_len) {
-  return fac_query_status(__func__, req_pkt, pkt_len, kStatusReply, "simIsOk,1");
-}
-
 // ---- group 13 ------------------------------------------------------------
-
-void* qendiag_fac_sensor_acc(void* req_pkt, uint16_t pkt_len) {
-  return fac_query_text(__func__, req_pkt, pkt_len, kSensorReply, "sensor,acc");
-}
-
-void* qendiag_fac_sensor_pro(void* req_pkt, uint16_t pkt_len) {
-  return fac_query_text(__func__, req_pkt, pkt_len, kSensorReply, "sensor,pro");
-}
-
-void* qendiag_fac_sensor_gyr(void* req_pkt, uint16_t pkt_len) {
-  return fac_query_text(__func__, req_pkt, pkt_len, kSensorReply, "sensor,gyro");
-}
-
-void* qendiag_fac_sensor_mag(void* req_pkt, uint16_t pkt_len) {
-  return fac_query_text(__func__, req_pkt, pkt_len, kSensorReply, "sensor,mag");
-}
 
 void* qendiag_fac_dev_info(void* req_pkt, uint16_t pkt_len) {
   const char* func = __func__;
@@ -224,18 +194,6 @@ void* qendiag_fac_dev_info(void* req_pkt, uint16_t pkt_len) {
                            });
 }
 
-void* qendiag_fac_sensor_optical(void* req_pkt, uint16_t pkt_len) {
-  return fac_query_text(__func__, req_pkt, pkt_len, kSensorReply, "sensor,optical");
-}
-
-void* qendiag_fac_sensor_sar(void* req_pkt, uint16_t pkt_len) {
-  return fac_query_text(__func__, req_pkt, pkt_len, kSensorReply, "sensor,sar");
-}
-
-void* qendiag_fac_sensor_pressure(void* req_pkt, uint16_t pkt_len) {
-  return fac_query_text(__func__, req_pkt, pkt_len, kSensorReply, "sensor,pressure");
-}
-
 // ---- group 14 ------------------------------------------------------------
 
 void* qendiag_fac_get_hwinfo(void* req_pkt, uint16_t pkt_len) {
@@ -249,10 +207,6 @@ void* qendiag_fac_get_hwinfo(void* req_pkt, uint16_t pkt_len) {
                                           kHwinfoTextMax);
                              rsp[kFacResultOffset] = 0;
                            });
-}
-
-void* qendiag_fac_check_hwinfo(void* req_pkt, uint16_t pkt_len) {
-  return fac_query_text(__func__, req_pkt, pkt_len, kHwinfoCheckReply, "hwinfo,check");
 }
 
 void* qendiag_fac_grdm_id(void* req_pkt, uint16_t pkt_len) {

@@ -21,8 +21,6 @@
 namespace {
 
 constexpr unsigned kPowerReply = 20;
-constexpr unsigned kBatteryReply = 28;
-constexpr unsigned kCapacityReply = 24;
 constexpr unsigned kBatteryInfoReply = 68;
 constexpr unsigned kChargeReply = 20;
 
@@ -82,26 +80,6 @@ void* qendiag_fac_sys_reboottoskarn(void* req_pkt, uint16_t pkt_len) {
 }
 
 // ---- group 6 -------------------------------------------------------------
-
-void* qendiag_fac_get_bat_current(void* req_pkt, uint16_t pkt_len) {
-  return fac_query_text(__func__, req_pkt, pkt_len, kBatteryReply, "battery,current");
-}
-
-void* qendiag_fac_get_bat_voltage(void* req_pkt, uint16_t pkt_len) {
-  return fac_query_text(__func__, req_pkt, pkt_len, kBatteryReply, "battery,voltage");
-}
-
-void* qendiag_fac_get_bat_capacity(void* req_pkt, uint16_t pkt_len) {
-  return fac_query_text(__func__, req_pkt, pkt_len, kCapacityReply, "battery,capacity");
-}
-
-void* qendiag_fac_get_bat_impedance(void* req_pkt, uint16_t pkt_len) {
-  return fac_query_text(__func__, req_pkt, pkt_len, kBatteryReply, "battery_impedance");
-}
-
-void* qendiag_fac_get_main_board_temp(void* req_pkt, uint16_t pkt_len) {
-  return fac_query_text(__func__, req_pkt, pkt_len, kBatteryReply, "mainboard,temp");
-}
 
 void* qendiag_fac_get_bat_info(void* req_pkt, uint16_t pkt_len) {
   static const char* const kItems[] = {"battery,id", "battery,temp"};  // by item

@@ -203,10 +203,6 @@ void* qendiag_fac_get_cpu_max_freq_size(void* req_pkt, uint16_t pkt_len) {
   return sizeReply(__func__, req_pkt, pkt_len, "CPU_Freq", 1);
 }
 
-void* qendiag_fac_reset_wipe_data(void* req_pkt, uint16_t pkt_len) {
-  return fac_ctrl_status(__func__, req_pkt, pkt_len, 48, "recovery_wipe_data");
-}
-
 void* qendiag_fac_write_fuse_flag(void* req_pkt, uint16_t pkt_len) {
   return qendiag_fac_reply(__func__, req_pkt, pkt_len, 21, 0, kFacResult, [](uint8_t* rsp) {
     if (qendiag_write_misc()) rsp[kFacResultOffset] = 0;
@@ -314,14 +310,6 @@ void* qendiag_fac_exit_velqari(void* req_pkt, uint16_t pkt_len) {
                            });
 }
 
-void* qendiag_fac_clear_mmi_flag(void* req_pkt, uint16_t pkt_len) {
-  return fac_ctrl_status(__func__, req_pkt, pkt_len, kStatusReply, "clearALL");
-}
-
-void* qendiag_fac_delete_finger_secret_file(void* req_pkt, uint16_t pkt_len) {
-  return fac_ctrl_status(__func__, req_pkt, pkt_len, kStatusReply, "clearFingerprintData");
-}
-
 void* qendiag_fac_query_mmi_flag(void* req_pkt, uint16_t pkt_len) {
   const auto mode = get<uint8_t>(req_pkt, pkt_len, kFacHeaderSize);
   return qendiag_fac_reply(__func__, req_pkt, pkt_len, kStatusReply, kU8Payload, kFacResult,
@@ -336,10 +324,6 @@ void* qendiag_fac_nfc_sim(void* req_pkt, uint16_t pkt_len) {
   const auto sim = get<uint8_t>(req_pkt, pkt_len, kFacHeaderSize);
   return fac_ctrl_status(__func__, req_pkt, pkt_len, kShortReply,
                          "nfc_sim,sim" + std::to_string(sim), kU8Payload);
-}
-
-void* qen_fac_sync(void* req_pkt, uint16_t pkt_len) {
-  return fac_ctrl_status(__func__, req_pkt, pkt_len, kShortReply, "SYNC");
 }
 
 void* qendiag_fac_pressure_test(void* req_pkt, uint16_t pkt_len) {

@@ -73,9 +73,12 @@ const char* errorText(DIAG_FAC_ERROR_TYPE code) {
 // One row per entry of the group lists: sub-command, reserved, support,
 // handler.
 #define FAC_ROW(sub, name) {sub, 0, 1, name},
-#define FAC_ROWS(code) const diag_fac_cmd_t kGroup##code[] = {FAC_GROUP_##code(FAC_ROW)};
+#define FAC_WORD_ROW(sub, name, shape, rsp_len, words) FAC_ROW(sub, name)
+#define FAC_ROWS(code) \
+  const diag_fac_cmd_t kGroup##code[] = {FAC_GROUP_##code(FAC_ROW, FAC_WORD_ROW)};
 FAC_GROUPS(FAC_ROWS)
 #undef FAC_ROWS
+#undef FAC_WORD_ROW
 #undef FAC_ROW
 
 // Indexed by group; a group without a list stays empty (code and no rows),

@@ -214,10 +214,11 @@ TEST_F(FacDispatch, TableServesEveryListedRow) {
 
 // What each row of the group lists must point at: its own handler.
 #define LISTED_ROW(sub, name) {group, sub, &name, #name},
+#define LISTED_WORD_ROW(sub, name, shape, rsp_len, words) LISTED_ROW(sub, name)
 #define LISTED_GROUP(code)                    \
   {                                           \
     constexpr uint16_t group = code;          \
-    const ListedRow rows[] = {FAC_GROUP_##code(LISTED_ROW)}; \
+    const ListedRow rows[] = {FAC_GROUP_##code(LISTED_ROW, LISTED_WORD_ROW)}; \
     for (const ListedRow& r : rows) listed.push_back(r); \
   }
 
