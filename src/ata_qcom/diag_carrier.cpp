@@ -17,7 +17,7 @@
 #include "utils/string_utils.h"
 
 char cmd_data[101];
-std::recursive_mutex cmd_data_lock;
+std::mutex cmd_data_lock;
 
 namespace {
 
@@ -123,7 +123,11 @@ bool switchFactory_write(char* word) {
 }
 
 bool recovery_command_write() {
-  std::lock_guard<std::recursive_mutex> guard(cmd_data_lock);
+  std::lock_guard<std::mutex> guard(cmd_data_lock);
+  return recovery_command_write_locked();
+}
+
+bool recovery_command_write_locked() {
   // An empty word would select the first carrier's package.
   if (!carrier_word_ok(cmd_data)) {
     MMI_LOGE("carrier word refused: empty or holds a line end");

@@ -9,9 +9,8 @@
 extern char cmd_data[101];
 // Held by command 58 while it writes cmd_data and by a switch across its
 // three steps, so the action file and the recovery package come from the
-// same word. Recursive: recovery_command_write takes it too when the switch
-// calls it.
-extern std::recursive_mutex cmd_data_lock;
+// same word.
+extern std::mutex cmd_data_lock;
 
 // A word a switch can use: not empty, no CR or LF (each would end the
 // action file's line).
@@ -23,6 +22,8 @@ bool switchFactory_write(char* word);
 // Writes the recovery command that installs the package of cmd_data's
 // carrier; true when the command file was opened and written.
 bool recovery_command_write();
+// The same with cmd_data_lock already held by the caller.
+bool recovery_command_write_locked();
 // The value of the current-carrier file's "strSpec1..." line into `out`
 // (at least 100 bytes); true when the file could be opened, found or not.
 bool getCurrentFactory(char* out);

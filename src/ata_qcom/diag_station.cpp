@@ -143,7 +143,7 @@ bool carrierSwitch(const station_cmd&, const void* req, uint16_t len, std::strin
   }
   {
     // Waits for a running switch: it reads the word across its three steps.
-    std::lock_guard<std::recursive_mutex> guard(cmd_data_lock);
+    std::lock_guard<std::mutex> guard(cmd_data_lock);
     memcpy(cmd_data, word, sizeof(cmd_data));
   }
   diag_start_worker(switch_factory_fun, nullptr);

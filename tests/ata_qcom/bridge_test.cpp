@@ -50,7 +50,7 @@ bool switchFactory_write(char* word) {
   return station::writeOk;
 }
 
-bool recovery_command_write() {
+bool recovery_command_write_locked() {
   std::lock_guard<std::mutex> guard(station::lock);
   station::steps.push_back(std::string("recovery ") + cmd_data);
   station::changed.notify_all();
