@@ -79,7 +79,7 @@ void ata_acm::waitLineWorkers() {
 
 ata_acm::ata_acm(ataFactoryComm* comm) : android::Thread(true), hub(comm) {
   MMI_LOGI("ata_acm");
-  wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  wakeFd.reset(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
   run("ata_acm", 0, 0);
 }
 
@@ -90,7 +90,6 @@ ata_acm::~ata_acm() {
     port.reset();
   }
   portFd = -1;
-  if (wakeFd >= 0) ::close(wakeFd);
   mmi_log_print(3, __LINE__, __FILE__, "~ata_acm", "ata_acm exit.");
 }
 
@@ -98,9 +97,9 @@ void ata_acm::requestExit() {
   android::Thread::requestExit();
   MMI_LOGI("requestExit");
   exitFlag = true;
-  if (wakeFd >= 0) {
+  if (wakeFd.ok()) {
     const uint64_t one = 1;
-    write_fully(wakeFd, &one, sizeof(one));
+    write_fully(wakeFd.get(), &one, sizeof(one));
   }
 }
 
@@ -124,8 +123,8 @@ int ata_acm::writePort(const char* buf, unsigned int count) {
 }
 
 bool ata_acm::waitReadable(int fd) {
-  struct pollfd fds[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
-  nfds_t count = wakeFd >= 0 ? 2 : 1;
+  struct pollfd fds[2] = {{fd, POLLIN, 0}, {wakeFd.get(), POLLIN, 0}};
+  nfds_t count = wakeFd.ok() ? 2 : 1;
   for (;;) {
     if (exitFlag) return false;
     int n = poll(fds, count, -1);
@@ -300,17 +299,18 @@ struct frame_job {
 }  // namespace
 
 void ata_acm::runFrame(const std::string& frame) {
-  auto* job = new (std::nothrow) frame_job;
+  std::unique_ptr<frame_job> job(new (std::nothrow) frame_job);
   if (job == nullptr) return;
   job->reader = this;
   job->count = static_cast<int>(frame.size());
   memset(job->block, 0, kBufferSize);
   memcpy(job->block, frame.data(), std::min<size_t>(frame.size(), kBufferSize));
   pthread_t thread;
-  if (pthread_create(&thread, nullptr, &ata_acm::ata_acm_hexWorker, job) == 0) {
+  if (pthread_create(&thread, nullptr, &ata_acm::ata_acm_hexWorker, job.get()) == 0) {
+    job.release();  // the worker's own now
     pthread_join(thread, nullptr);
   } else {
-    ata_acm_hexWorker(job);  // answered on the reader instead
+    ata_acm_hexWorker(job.release());  // answered on the reader instead
   }
 }
 
@@ -325,9 +325,8 @@ void ata_acm::refuseFrame(const std::string& frameStart) {
 }
 
 void* ata_acm::ata_acm_hexWorker(void* arg) {
-  auto* job = static_cast<frame_job*>(arg);
+  const std::unique_ptr<frame_job> job(static_cast<frame_job*>(arg));
   int length = hex_cmd_opt_custom_nv(job->block, job->count, static_cast<int>(kBufferSize));
   job->reader->writePort(job->block, static_cast<unsigned int>(length > 0 ? length : 0));
-  delete job;
   return nullptr;
 }

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "ata/ata_chunk.h"
+#include "fd_util.h"
 
 class ataFactoryComm;
 
@@ -70,6 +71,7 @@ class ata_acm : public android::Thread {
 
   static void ata_acm_atWorker(const android::sp<ata_acm>& reader,
                                const std::shared_ptr<at_line>& line);
+  // Adopts `arg`, a frame job the reader allocated, and frees it.
   static void* ata_acm_hexWorker(void* arg);
   void answerLine(const std::shared_ptr<at_line>& line);
 
@@ -89,5 +91,5 @@ class ata_acm : public android::Thread {
   std::atomic<int> portFd{-1};
   std::atomic<bool> exitFlag{false};
   int32_t openRetries = 0;
-  int wakeFd = -1;  // eventfd signalled by requestExit
+  unique_fd wakeFd;  // eventfd signalled by requestExit
 };
