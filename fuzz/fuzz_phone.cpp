@@ -3,7 +3,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/reboot.h>
 #include <unistd.h>
 
 #include "ata/ataFactoryComm.h"
@@ -13,11 +12,14 @@
 #include "factory_sim/demo_app.h"
 #include "services/customnv_service.h"
 #include "services/qcrinvopt_service.h"
+#include "utils/system_restart.h"
+
+namespace {
 
 // The library's one direct restart (diag factory 3/1 with mode 1) would end
 // this sandbox and the run with it: the fuzzed phone notes it instead, as
 // the recording stand-ins note the shell's reboot.
-extern "C" int reboot(int) noexcept {
+int noteRestart(int) {
   FILE* log = fopen("/sim/commands.log", "ae");
   if (log != nullptr) {
     fputs("reboot()\n", log);
@@ -25,6 +27,8 @@ extern "C" int reboot(int) noexcept {
   }
   return 0;
 }
+
+}  // namespace
 
 namespace fuzz_phone {
 
@@ -34,6 +38,7 @@ void setUp() {
   static bool done = false;
   if (done) return;
   done = true;
+  replace_system_restart(&noteRestart);
   const char* flag = getenv("SIM_ROOT");
   if (flag == nullptr || strcmp(flag, "1") != 0 || access("/sim/commands.log", F_OK) != 0) {
     fprintf(stderr, "refusing to run outside sim/sandbox\n");

@@ -16,6 +16,7 @@
 #include "utils/detached_thread.h"
 #include "utils/file_utils.h"
 #include "utils/mmi_log.h"
+#include "utils/system_restart.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ void* system_reboot_fun(void*) {
   f_usleep(kRebootPauseUs);
   // Flush what the factory commands just wrote before the direct restart.
   sync();
-  reboot(RB_AUTOBOOT);
+  system_restart(RB_AUTOBOOT);
   return nullptr;
 }
 

@@ -13,19 +13,22 @@
 #include "diag_packets.h"
 #include "recording_table.h"
 #include "support/sim_root.h"
+#include "utils/system_restart.h"
 
-// The direct restart of 3/1 mode 1 would end this sandbox: defined here,
-// ahead of the C library's, it only counts.
+// The direct restart of 3/1 mode 1 would end this sandbox: replaced before
+// any test runs, it only counts.
 namespace restart {
 std::atomic<int> calls{0};
 std::atomic<int> howto{0};
-}  // namespace restart
 
-extern "C" int reboot(int how) noexcept {
-  restart::howto = how;
-  ++restart::calls;
+int count(int how) {
+  howto = how;
+  ++calls;
   return 0;
 }
+
+const bool replaced = (replace_system_restart(&count), true);
+}  // namespace restart
 
 namespace {
 
