@@ -4,6 +4,7 @@
 // main() and death threads may still run at exit.
 #include <android/hidl/base/1.0/IBase.h>
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -26,9 +27,11 @@ class hidl_node {
     wp<IBase> who;
   };
 
+  // Every call asks alive and failNext, so they are read without the lock
+  // that guards the links: callers on many threads share no lock per call.
   std::mutex lock;
-  bool alive = true;
-  int failNext = 0;
+  std::atomic<bool> alive{true};
+  std::atomic<int> failNext{0};
   int refuseLinks = 0;
   std::vector<Link> links;
 };
@@ -67,15 +70,15 @@ void deliver(std::vector<hidl_node::Link> links) {
 }  // namespace
 
 bool hidl_begin_call(const hidl_node_ptr& node, Status* failure) {
-  std::lock_guard<std::mutex> guard(node->lock);
-  if (!node->alive) {
+  if (!node->alive.load()) {
     *failure = Status::fromStatusT(DEAD_OBJECT);
     return false;
   }
-  if (node->failNext > 0) {
-    --node->failNext;
-    *failure = Status::fromStatusT(FAILED_TRANSACTION);
-    return false;
+  for (int n = node->failNext.load(); n > 0;) {
+    if (node->failNext.compare_exchange_weak(n, n - 1)) {
+      *failure = Status::fromStatusT(FAILED_TRANSACTION);
+      return false;
+    }
   }
   return true;
 }
@@ -107,10 +110,7 @@ bool hidl_unlink(const hidl_node_ptr& node, const sp<hidl_death_recipient>& reci
   return found;
 }
 
-bool hidl_alive(const hidl_node_ptr& node) {
-  std::lock_guard<std::mutex> guard(node->lock);
-  return node->alive;
-}
+bool hidl_alive(const hidl_node_ptr& node) { return node->alive.load(); }
 
 sp<IBase> hidl_lookup(const char* descriptor, const std::string& instance) {
   Runtime& r = runtime();
@@ -267,9 +267,7 @@ void waitForDeathNotices() {
 
 void failNextCalls(const sp<IBase>& object, int count) {
   if (object == nullptr || count <= 0) return;
-  hidl_node_ptr node = object->hidlNode();
-  std::lock_guard<std::mutex> guard(node->lock);
-  node->failNext += count;
+  object->hidlNode()->failNext.fetch_add(count);
 }
 
 void refuseNextLinks(const sp<IBase>& object, int count) {
