@@ -41,8 +41,15 @@ struct Capture {
   std::atomic<uint64_t> clearedBefore{1};  // lines of lower tickets are cleared
   std::atomic<Slot*> blocks[kBlocks] = {};
   std::atomic<bool> echo{true};
-  std::atomic<pid_t> pid{0};
+  // "(pid): " of the echo, made once per process.
+  char pidText[32] = {};
+  size_t pidLength = 0;
 };
+
+void notePid(Capture& c) {
+  const int n = snprintf(c.pidText, sizeof(c.pidText), "(%d): ", static_cast<int>(getpid()));
+  c.pidLength = n > 0 ? static_cast<size_t>(n) : 0;
+}
 
 Capture& capture();
 
@@ -50,7 +57,7 @@ Capture& capture();
 // the fork is held by no one there.
 void afterFork() {
   Capture& c = capture();
-  c.pid = getpid();
+  notePid(c);
   for (std::atomic<Slot*>& b : c.blocks) {
     Slot* slots = b.load();
     if (slots == nullptr) continue;
@@ -62,7 +69,7 @@ void afterFork() {
 Capture& capture() {
   static Capture* c = [] {
     auto* created = new Capture;
-    created->pid = getpid();
+    notePid(*created);
     pthread_atfork(nullptr, nullptr, &afterFork);
     return created;
   }();
@@ -93,15 +100,13 @@ void keep(int prio, const char* tag, const char* text) {
 
 void echo(int prio, const char* tag, const char* text) {
   static const char kLetters[] = "??VDIWEF";
-  char head[48];
-  const int n = snprintf(head, sizeof(head), "%c/", (prio >= 0 && prio <= 7) ? kLetters[prio] : '?');
-  char pid[32];
-  const int m = snprintf(pid, sizeof(pid), "(%d): ", static_cast<int>(capture().pid.load()));
+  char head[2] = {(prio >= 0 && prio <= 7) ? kLetters[prio] : '?', '/'};
+  Capture& c = capture();
   const size_t len = strlen(text);
   const bool newline = len == 0 || text[len - 1] != '\n';
-  struct iovec parts[5] = {{head, static_cast<size_t>(n)},
+  struct iovec parts[5] = {{head, sizeof(head)},
                            {const_cast<char*>(tag), strlen(tag)},
-                           {pid, static_cast<size_t>(m)},
+                           {c.pidText, c.pidLength},
                            {const_cast<char*>(text), len},
                            {const_cast<char*>("\n"), newline ? 1u : 0u}};
   ssize_t ignored = writev(STDERR_FILENO, parts, 5);
