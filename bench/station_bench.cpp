@@ -20,6 +20,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <fstream>
 #include <atomic>
 #include <memory>
@@ -43,10 +46,6 @@ namespace {
 
 using sim_phone::Packet;
 
-// The waits the serial reader must keep (continuation of a line, the
-// port's two seconds between bytes for a read under five bytes).
-constexpr double kContinuationMs = 200;
-constexpr double kShortReadMs = 2000;
 
 double nowUs() {
   struct timespec ts;
@@ -204,12 +203,27 @@ void BM_Diag251ThroughStandIn(benchmark::State& state) {
 
 // ---- log lines ------------------------------------------------------------
 
+// Standard error on /dev/null while it lives: log lines cost their one
+// write, as to the platform's log daemon, not the host's file system.
+struct quiet_stderr {
+  quiet_stderr() : saved(dup(STDERR_FILENO)) {
+    unique_fd null(open_cloexec("/dev/null", O_WRONLY));
+    dup2(null.get(), STDERR_FILENO);
+  }
+  ~quiet_stderr() {
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+  }
+  int saved;
+};
+
 constexpr const char* kLevelProperty = "persist.vendor.factory.log.level";
 
 // The baseline of a written line: one write of a line of the same length
 // to the same standard error.
 void BM_BareWrite(benchmark::State& state) {
   static const char kLine[] = "I/factoryInterface_common(1): factoryInterface, bench(): value 42\n";
+  quiet_stderr quiet;
   for (auto _ : state) {
     ssize_t n = write(STDERR_FILENO, kLine, sizeof(kLine) - 1);
     benchmark::DoNotOptimize(n);
@@ -220,7 +234,10 @@ void logCase(benchmark::State& state, const char* threshold) {
   localHub();
   sim_props::set(kLevelProperty, threshold);
   sim_log::setEcho(true);
-  for (auto _ : state) MMI_LOGI("value %d\n", 42);
+  {
+    quiet_stderr quiet;
+    for (auto _ : state) MMI_LOGI("value %d\n", 42);
+  }
   sim_log::setEcho(false);
   sim_props::set(kLevelProperty, "-1");
   sim_log::clear();
@@ -243,13 +260,8 @@ long rssKb(pid_t pid) {
 // A phone whose log lines go to /dev/null: one write each, as to the
 // platform's log daemon, without the host's file system in the figures.
 std::unique_ptr<sim_phone::factory_sim> startPhone() {
-  const int saved = dup(STDERR_FILENO);
-  unique_fd null(open_cloexec("/dev/null", O_WRONLY));
-  dup2(null.get(), STDERR_FILENO);
-  auto sim = std::make_unique<sim_phone::factory_sim>(std::vector<std::string>{"--app"});
-  dup2(saved, STDERR_FILENO);
-  close(saved);
-  return sim;
+  quiet_stderr quiet;
+  return std::make_unique<sim_phone::factory_sim>(std::vector<std::string>{"--app"});
 }
 
 // A fresh phone, before any benchmark has sent it anything.
@@ -315,8 +327,9 @@ double exchange(serial_test::pty_station& port, const std::vector<std::string>& 
 // The AT path without the library, in the same shape: the same relay
 // between two terminal pairs, a reader with the port's settings that reads
 // one chunk at a time, and for each AT line a worker of its own that waits
-// out the 200 ms for a continuation in 10 ms steps and writes a fixed reply.
-// Its round trip is what the relay, the wake-ups and the wait cost.
+// up to 200 ms for a continuation (a newer line releases it after the same
+// 20 ms pause) and writes a fixed reply. Its round trip is what the relay,
+// the wake-ups and the waits cost.
 class at_floor {
  public:
   explicit at_floor(std::string reply) : reply_(std::move(reply)) {
@@ -343,20 +356,46 @@ class at_floor {
   const std::string& stationPath() const { return relay_.stationPath(); }
 
  private:
+  struct line {
+    std::mutex mu;
+    std::condition_variable changed;
+    bool complete = false;
+  };
+
+  static void complete(line* l) {
+    std::lock_guard<std::mutex> hold(l->mu);
+    l->complete = true;
+    l->changed.notify_one();
+  }
+
   void read() {
     char buf[8192];
+    std::shared_ptr<line> pending;
     while (!stop_) {
       const ssize_t n = ::read(port_.get(), buf, sizeof(buf));
       if (n <= 0) {
         if (stop_ || (n < 0 && errno != EINTR)) return;
         continue;
       }
-      if (n >= 3 && memcmp(buf, "AT+", 3) == 0) {
-        const int fd = port_.get();
-        std::thread([fd, reply = reply_] {
-          for (int i = 0; i < 20; i++) usleep(10000);
+      const std::string text(buf, static_cast<size_t>(n));
+      const bool open = pending != nullptr && !pending->complete;
+      if (text.compare(0, 3, "AT+") == 0) {
+        if (open) {
+          complete(pending.get());
+          usleep(20000);
+        }
+        pending = std::make_shared<line>();
+        std::thread([fd = port_.get(), reply = reply_, l = pending] {
+          std::unique_lock<std::mutex> hold(l->mu);
+          l->changed.wait_until(hold,
+                                std::chrono::steady_clock::now() + std::chrono::milliseconds(200),
+                                [&] { return l->complete; });
+          l->complete = true;
+          hold.unlock();
           write_fully(fd, reply.data(), reply.size());
         }).detach();
+      } else if (open) {
+        if (text.find('\n') != std::string::npos) complete(pending.get());
       } else {
         write_fully(port_.get(), "\r\nOK\r\n", 6);
       }
@@ -372,11 +411,10 @@ class at_floor {
   bool ok_ = false;
 };
 
-// One kind of line, in alternating pairs with the floor when `floorWait`:
-// the round trip, and the library's own time: the phone's round trip less
-// the floor's of the same pair (or less the fixed wait the reader must keep).
-void atCase(benchmark::State& state, const std::vector<std::string>& pieces, int gapMs,
-            bool floorWait, double fixedMs) {
+// One kind of line, in alternating pairs with the floor: the round trip,
+// the floor's, and the library's own time, the phone's round trip less the
+// floor's of the same pair.
+void atCase(benchmark::State& state, const std::vector<std::string>& pieces, int gapMs) {
   if (!phone().ready() || queryReply().empty()) {
     state.SkipWithError("factory-sim does not answer");
     return;
@@ -388,53 +426,37 @@ void atCase(benchmark::State& state, const std::vector<std::string>& pieces, int
     state.SkipWithError("no reply to the line");
     return;
   }
-  std::unique_ptr<at_floor> floor;
-  std::unique_ptr<serial_test::pty_station> floorPort;
-  if (floorWait) {
-    floor = std::make_unique<at_floor>(want);
-    if (!floor->ok()) {
-      state.SkipWithError("the floor program does not answer");
-      return;
-    }
-    floorPort = std::make_unique<serial_test::pty_station>(floor->stationPath());
+  at_floor floor(want);
+  if (!floor.ok()) {
+    state.SkipWithError("the floor program does not answer");
+    return;
   }
+  serial_test::pty_station floorPort(floor.stationPath());
   std::vector<double> total, own, floorUs;
   for (auto _ : state) {
     const double t = exchange(phone().atStation(), pieces, gapMs, want);
-    if (t < 0) {
-      state.SkipWithError("wrong or missing reply");
+    const double base = exchange(floorPort, pieces, gapMs, want);
+    if (t < 0 || base < 0) {
+      state.SkipWithError(t < 0 ? "wrong or missing reply" : "the floor program answered wrong");
       return;
     }
-    double base = fixedMs * 1000 + (pieces.size() - 1) * gapMs * 1000.0;
-    if (floorWait) {
-      base = exchange(*floorPort, pieces, gapMs, want);
-      if (base < 0) {
-        state.SkipWithError("the floor program answered wrong");
-        return;
-      }
-      floorUs.push_back(base);
-    }
     total.push_back(t);
+    floorUs.push_back(base);
     own.push_back(t - base);
     state.SetIterationTime(t / 1e6);
   }
   report(state, total);
   report(state, own, "own_");
-  if (floorWait) report(state, floorUs, "floor_");
-  state.counters["fixed_ms"] = fixedMs;
+  report(state, floorUs, "floor_");
 }
 
-void BM_AtQueryOneWrite(benchmark::State& state) { atCase(state, {kQuery}, 0, true, 0); }
+void BM_AtQueryOneWrite(benchmark::State& state) { atCase(state, {kQuery}, 0); }
 
-void BM_AtQueryTwoWrites(benchmark::State& state) {
-  atCase(state, {"AT+QUERY=", "VERSION\r\n"}, 1, true, 0);
-}
+void BM_AtQueryTwoWrites(benchmark::State& state) { atCase(state, {"AT+QUERY=", "VERSION\r\n"}, 1); }
 
 // "AT\r\n" is no AT-prefix line: answered "\r\nOK\r\n" once the port's read
 // of fewer than five bytes times out.
-void BM_AtLineUnderFiveBytes(benchmark::State& state) {
-  atCase(state, {"AT\r\n"}, 0, false, kShortReadMs);
-}
+void BM_AtLineUnderFiveBytes(benchmark::State& state) { atCase(state, {"AT\r\n"}, 0); }
 
 // 100 lines written back to back: every one answered once, in order.
 void BM_AtHundredLinesCloseTogether(benchmark::State& state) {

@@ -29,7 +29,7 @@ def main(path):
             return
         p50 = b[prefix + "p50_us"]
         ratio = "%.2f x %s" % (p50 / base, base_label) if base else ""
-        rows.append((label, us(p50), p99(b, prefix), ratio,
+        rows.append((label, us(p50) if p50 >= 0 else "-" + us(-p50), p99(b, prefix), ratio,
                      note or "%d samples" % b.get(prefix + "samples", 0)))
 
     def per_call(label, name, base, base_label, note="mean per call"):
@@ -61,7 +61,8 @@ def main(path):
         rows.append(("diag 6/2, kept connection", "-", "-", "-", err))
 
     for label, name in (("AT query, one write", "BM_AtQueryOneWrite"),
-                        ("AT query in two writes", "BM_AtQueryTwoWrites")):
+                        ("AT query in two writes", "BM_AtQueryTwoWrites"),
+                        ("line under 5 bytes", "BM_AtLineUnderFiveBytes")):
         b, err = get(name)
         if b is None:
             rows.append((label, "-", "-", "-", err))
@@ -72,9 +73,6 @@ def main(path):
                 "same shape without the library, alternating")
         latency(label + ": library", name, floor, "floor", "own_",
                 "total less the floor of its pair")
-    latency("line under 5 bytes: total", "BM_AtLineUnderFiveBytes", pty, "pty")
-    latency("line under 5 bytes: library", "BM_AtLineUnderFiveBytes", pty, "pty", "own_",
-            "the port's 2 s read time-out excluded")
     b, err = get("BM_AtHundredLinesCloseTogether")
     rows.append(("100 lines close together", us(b["real_time"] * 1000) if b else "-", "", "",
                  "%d of 100 answered right" % b.get("answered_right", 0) if b else err))
