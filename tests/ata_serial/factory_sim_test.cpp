@@ -111,6 +111,26 @@ TEST(FactorySim, TestApplicationWithoutItsTableIsRefused) {
             log.end());
 }
 
+// The default profile configures what the phone's classes read: a healthy
+// start logs only the two errors no profile can avoid on a host.
+TEST(FactorySim, HealthyStartLogsOnlyTheErrorsAHostCannotAvoid) {
+  sim_phone::factory_sim sim({"--app"}, true);
+  ASSERT_TRUE(sim.ready());
+  // The CID table describes the flash; a pseudo-terminal has no modem lines.
+  const char* const kExpected[] = {
+      "flash_name config err.",
+      "initTermIO - Error during ioctl when initTermIO, code: 25",
+  };
+  std::vector<std::string> errors;
+  for (const std::string& line : sim.logLines()) {
+    if (line.compare(0, 2, "E/") == 0) errors.push_back(line);
+  }
+  ASSERT_EQ(errors.size(), 2u) << ::testing::PrintToString(errors);
+  for (size_t i = 0; i < errors.size(); i++) {
+    EXPECT_NE(errors[i].find(kExpected[i]), std::string::npos) << errors[i];
+  }
+}
+
 TEST(FactorySim, HelpAndWrongOptionsAnswerTheUsage) {
   const struct Case {
     std::vector<std::string> argv;
