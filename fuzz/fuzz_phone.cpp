@@ -32,11 +32,32 @@ int noteRestart(int) {
 
 namespace fuzz_phone {
 
+namespace {
+
+android::sp<sim_services::CustomNvService>& customNv() {
+  static android::sp<sim_services::CustomNvService> service;
+  return service;
+}
+
+// The custom-NV store every input starts from: raw items where the seeds
+// read and write, so a read finds data and each input's outcome is its own.
+sim_services::CustomNvService::Entries freshCustomNv() {
+  using sim_services::CustomNvService;
+  std::vector<uint8_t> bytes(64);
+  for (size_t i = 0; i < bytes.size(); i++) bytes[i] = static_cast<uint8_t>(i);
+  return {{CustomNvService::itemKey(0, 1), bytes}, {CustomNvService::itemKey(3, 2), bytes}};
+}
+
+}  // namespace
+
 void setUp() {
   // The capture keeps what the library logs; a long run would fill memory.
   sim_log::clear();
   static bool done = false;
-  if (done) return;
+  if (done) {
+    customNv()->reset(freshCustomNv());
+    return;
+  }
   done = true;
   replace_system_restart(&noteRestart);
   const char* flag = getenv("SIM_ROOT");
@@ -46,7 +67,10 @@ void setUp() {
   }
   // The log would cost more than the code under test; FI_LOG_ECHO=1 shows it.
   sim_log::setEcho(getenv("FI_LOG_ECHO") != nullptr);
-  sim_services::registerCustomNvService();
+  // In memory: a file read and rewritten on every call would slow a run to
+  // a few dozen inputs a second.
+  customNv() = sim_services::registerCustomNvService("");
+  customNv()->reset(freshCustomNv());
   sim_services::registerQcriNvOptService();
 }
 

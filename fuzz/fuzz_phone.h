@@ -15,7 +15,8 @@ namespace fuzz_phone {
 
 // Called at the start of every input: the first call refuses to go on
 // outside the sandbox and registers the reference services; every call
-// empties the log capture.
+// empties the log capture and gives the custom-NV store (kept in memory)
+// its fresh items again.
 void setUp();
 // setUp, then the hub (which registers the diag tables) and the demo client
 // of the default package.

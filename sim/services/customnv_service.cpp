@@ -47,11 +47,30 @@ std::string CustomNvService::itemKey(int32_t nvType, int32_t id) {
   return "item " + std::to_string(nvType) + " " + std::to_string(id);
 }
 
+CustomNvService::Entries& CustomNvService::entries(Entries& scratch) {
+  if (path_.empty()) return memory_;
+  scratch = parseCustomNvEntries(readWholeFile(path_));
+  return scratch;
+}
+
+bool CustomNvService::keep(const Entries& entries) {
+  return path_.empty() || replaceFile(path_, formatCustomNvEntries(entries));
+}
+
+void CustomNvService::reset(const Entries& entries) {
+  std::lock_guard<std::mutex> hold(lock_);
+  Entries scratch;
+  Entries& now = this->entries(scratch);
+  now = entries;
+  keep(now);
+}
+
 bool CustomNvService::readEntry(const std::string& key, std::vector<uint8_t>* bytes) {
   std::lock_guard<std::mutex> hold(lock_);
-  auto entries = parseCustomNvEntries(readWholeFile(path_));
-  auto found = entries.find(key);
-  if (found == entries.end()) return false;
+  Entries scratch;
+  const Entries& now = entries(scratch);
+  auto found = now.find(key);
+  if (found == now.end()) return false;
   *bytes = found->second;
   return true;
 }
@@ -59,9 +78,10 @@ bool CustomNvService::readEntry(const std::string& key, std::vector<uint8_t>* by
 bool CustomNvService::writeEntry(const std::string& key, const std::vector<uint8_t>& bytes) {
   if (bytes.size() > kMaxEntryBytes) return false;
   std::lock_guard<std::mutex> hold(lock_);
-  auto entries = parseCustomNvEntries(readWholeFile(path_));
-  entries[key] = bytes;
-  return replaceFile(path_, formatCustomNvEntries(entries));
+  Entries scratch;
+  Entries& now = entries(scratch);
+  now[key] = bytes;
+  return keep(now);
 }
 
 bool CustomNvService::getRecord(const char* name, uint8_t type, void* record, size_t size) {
@@ -117,12 +137,13 @@ Return<bool> CustomNvService::set_customnv_data(int32_t nvType, int32_t id, int3
                                                 const hidl_vec<uint8_t>& data) {
   if (offset < 0 || static_cast<size_t>(offset) + data.size() > kMaxItemBytes) return false;
   std::lock_guard<std::mutex> hold(lock_);
-  auto entries = parseCustomNvEntries(readWholeFile(path_));
-  std::vector<uint8_t>& item = entries[itemKey(nvType, id)];
+  Entries scratch;
+  Entries& now = entries(scratch);
+  std::vector<uint8_t>& item = now[itemKey(nvType, id)];
   const size_t from = static_cast<size_t>(offset);
   if (item.size() < from + data.size()) item.resize(from + data.size(), 0);
   for (size_t i = 0; i < data.size(); i++) item[from + i] = data[i];
-  return replaceFile(path_, formatCustomNvEntries(entries));
+  return keep(now);
 }
 
 sp<CustomNvService> registerCustomNvService(std::string path) {

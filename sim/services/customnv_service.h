@@ -9,6 +9,10 @@
 // A record never written reads as zeros (a fresh phone). A raw item never
 // written cannot be read; a read past an item's end is padded with zeros
 // up to the size asked for; a write past its end grows it.
+//
+// Made with an empty path, the service keeps its entries in memory only:
+// the fuzz runs answer thousands of calls a second, where reading and
+// rewriting a file on each would cost more than the code under test.
 #include <hidl/HidlSupport.h>
 #include <interfaces/customNvService/1.0/ICustomNv.h>
 
@@ -52,6 +56,10 @@ class CustomNvService : public interfaces::customNvService::V1_0::ICustomNv {
 
   const std::string& path() const { return path_; }
 
+  using Entries = std::map<std::string, std::vector<uint8_t>>;
+  // Replaces every entry at once (a fresh phone: none).
+  void reset(const Entries& entries = {});
+
   // Raw access for tests and tools, under the same lock.
   bool readEntry(const std::string& key, std::vector<uint8_t>* bytes);
   bool writeEntry(const std::string& key, const std::vector<uint8_t>& bytes);
@@ -61,9 +69,14 @@ class CustomNvService : public interfaces::customNvService::V1_0::ICustomNv {
  private:
   bool getRecord(const char* name, uint8_t type, void* record, size_t size);
   bool setRecord(const char* name, uint8_t type, const void* record, size_t size);
+  // The entries, under lock_: those in memory, or the file's read into
+  // `scratch`; keep() writes changed ones back.
+  Entries& entries(Entries& scratch);
+  bool keep(const Entries& entries);
 
   std::string path_;
   std::mutex lock_;  // one read or rewrite of the file at a time
+  Entries memory_;   // the entries of a service without a file
 };
 
 // The file's text form. Lines that do not parse are skipped.
