@@ -111,25 +111,65 @@ serial_test::pty_station& factory_sim::atStation() {
   return *port_;
 }
 
-std::string factory_sim::at(const std::string& bytes, int quietMs, int totalMs) {
+serial_test::pty_station* factory_sim::sendToPort(const std::string& bytes) {
   serial_test::pty_station& port = atStation();
-  if (!port.ok() || !port.send(bytes)) return "";
-  return port.receiveQuiet(totalMs, quietMs);
+  return port.ok() && port.send(bytes) ? &port : nullptr;
 }
 
-Packet factory_sim::diag(const Packet& req, int timeoutMs) {
+std::string factory_sim::at(const std::string& bytes, size_t expect) {
+  serial_test::pty_station* port = sendToPort(bytes);
+  return port != nullptr ? port->receive(serial_test::kReplyMs, expect) : "";
+}
+
+std::string factory_sim::atLine(const std::string& line) {
+  serial_test::pty_station* port = sendToPort(line + "\r\n");
+  return port != nullptr ? port->receiveFramed() : "";
+}
+
+std::string factory_sim::atLineUntil(const std::string& line, const std::string& tail) {
+  serial_test::pty_station* port = sendToPort(line + "\r\n");
+  return port != nullptr ? port->receiveUntil(tail) : "";
+}
+
+namespace {
+
+unique_fd connectTo(const std::string& path) {
   unique_fd fd(socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0));
-  if (!fd.ok()) return {};
+  if (!fd.ok()) return fd;
   struct sockaddr_un addr = {};
   addr.sun_family = AF_UNIX;
-  strncpy(addr.sun_path, diagSocket_.c_str(), sizeof(addr.sun_path) - 1);
-  if (connect(fd.get(), reinterpret_cast<struct sockaddr*>(&addr), sizeof(addr)) != 0) return {};
-  if (send(fd.get(), req.data(), req.size(), 0) != static_cast<ssize_t>(req.size())) return {};
-  if (!readable(fd.get(), timeoutMs)) return {};
+  strncpy(addr.sun_path, path.c_str(), sizeof(addr.sun_path) - 1);
+  if (connect(fd.get(), reinterpret_cast<struct sockaddr*>(&addr), sizeof(addr)) != 0) fd.reset();
+  return fd;
+}
+
+bool sendPacket(int fd, const Packet& p) {
+  return send(fd, p.data(), p.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(p.size());
+}
+
+Packet receivePacket(int fd, int timeoutMs) {
+  if (!readable(fd, timeoutMs)) return {};
   Packet reply(65536);
-  const ssize_t n = retry_eintr([&] { return recv(fd.get(), reply.data(), reply.size(), 0); });
+  const ssize_t n = retry_eintr([&] { return recv(fd, reply.data(), reply.size(), 0); });
   reply.resize(n > 0 ? static_cast<size_t>(n) : 0);
   return reply;
+}
+
+}  // namespace
+
+Packet factory_sim::diag(const Packet& req, int timeoutMs) {
+  unique_fd fd = connectTo(diagSocket_);
+  if (!fd.ok() || !sendPacket(fd.get(), req)) return {};
+  return receivePacket(fd.get(), timeoutMs);
+}
+
+bool factory_sim::diagUnanswered(const Packet& req) {
+  // A code no table holds: error reply 19 with the request after it.
+  const Packet probe = {0x01, 0x02, 0x03};
+  const Packet probeReply = {0x13, 0x01, 0x02, 0x03};
+  unique_fd fd = connectTo(diagSocket_);
+  if (!fd.ok() || !sendPacket(fd.get(), req) || !sendPacket(fd.get(), probe)) return false;
+  return receivePacket(fd.get(), serial_test::kReplyMs) == probeReply;
 }
 
 int factory_sim::stop(int ms) {

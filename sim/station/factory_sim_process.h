@@ -36,22 +36,34 @@ class factory_sim {
   std::vector<std::string> logLines() const;
 
   // Writes `bytes` to the AT port as they are and returns what the phone
-  // answers: everything that arrives until `quietMs` pass without a byte
-  // after the first one, or `totalMs` pass without any.
-  std::string at(const std::string& bytes, int quietMs = 400, int totalMs = 5000);
+  // answers: the bytes that arrive until `expect` of them are in (the caller
+  // compares them with the answer it expects), or kReplyMs pass.
+  std::string at(const std::string& bytes, size_t expect);
+  // One AT line: `line` and "\r\n".
+  std::string atLine(const std::string& line, size_t expect) { return at(line + "\r\n", expect); }
+  // One AT line whose answer is framed ("\r\npass\r\n"): read until the frame
+  // is whole.
+  std::string atLine(const std::string& line);
+  // One AT line whose answer is known by its end only (a size's "G").
+  std::string atLineUntil(const std::string& line, const std::string& tail);
   // The AT port (opened on first use), for stations that pace their own
   // writes and reads.
   serial_test::pty_station& atStation();
-  // One AT line: `line` and "\r\n".
-  std::string atLine(const std::string& line) { return at(line + "\r\n"); }
   // One request over a fresh connection to the diag socket; the reply, or
   // empty after `timeoutMs`.
-  Packet diag(const Packet& req, int timeoutMs = 5000);
+  Packet diag(const Packet& req, int timeoutMs = serial_test::kReplyMs);
+  // True when `req` gets no reply. The phone answers the packets of one
+  // connection in turn, so when a packet that is always answered, sent
+  // after `req`, has its reply come first, none came for `req`.
+  bool diagUnanswered(const Packet& req);
 
   // SIGTERM, then its exit status (-2 when it had to be killed after `ms`).
   int stop(int ms = 5000);
 
  private:
+  // The AT port once `bytes` went out on it; nullptr when they did not.
+  serial_test::pty_station* sendToPort(const std::string& bytes);
+
   pid_t pid_ = -1;
   int out_ = -1;
   std::unique_ptr<serial_test::pty_station> port_;

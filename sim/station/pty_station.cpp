@@ -62,26 +62,31 @@ bool pty_station::send(const std::string& bytes) {
 }
 
 std::string pty_station::receive(int ms, size_t expect) {
-  std::string got;
-  const long end = nowMs() + ms;
-  while ((expect == 0 || got.size() < expect) && readable(station_, end - nowMs())) {
-    char buf[8192];
-    const ssize_t r = retry_eintr([&] { return read(station_, buf, sizeof(buf)); });
-    if (r <= 0) break;
-    got.append(buf, static_cast<size_t>(r));
-  }
-  return got;
+  return receiveWhile(ms, [&](const std::string& got) { return expect == 0 || got.size() < expect; });
 }
 
-std::string pty_station::receiveQuiet(int totalMs, int quietMs) {
+std::string pty_station::receiveUntil(const std::string& tail, int ms) {
+  return receiveWhile(ms, [&](const std::string& got) {
+    return got.size() < tail.size() || got.compare(got.size() - tail.size(), tail.size(), tail) != 0;
+  });
+}
+
+std::string pty_station::receiveFramed(int ms) {
+  const std::string kEnd = "\r\n";
+  return receiveWhile(ms, [&](const std::string& got) {
+    return got.size() <= 2 * kEnd.size() || got.compare(0, kEnd.size(), kEnd) != 0 ||
+           got.compare(got.size() - kEnd.size(), kEnd.size(), kEnd) != 0;
+  });
+}
+
+std::string pty_station::receiveWhile(int ms, const std::function<bool(const std::string&)>& more) {
   std::string got;
-  long wait = totalMs;
-  while (readable(station_, wait)) {
+  const long end = nowMs() + ms;
+  while (more(got) && readable(station_, end - nowMs())) {
     char buf[8192];
     const ssize_t r = retry_eintr([&] { return read(station_, buf, sizeof(buf)); });
     if (r <= 0) break;
     got.append(buf, static_cast<size_t>(r));
-    wait = quietMs;
   }
   return got;
 }

@@ -4,9 +4,16 @@
 // test plays the station on the master end, and a slave descriptor of its
 // own keeps the pair up while the reader closes and reopens the port. Made
 // on a path, it opens that terminal (a phone's printed AT port) raw.
+#include <functional>
 #include <string>
 
 namespace serial_test {
+
+// How long a station waits for an answer that is due. Only a missing
+// answer waits it out, so it leaves room for a loaded sanitizer build.
+constexpr int kReplyMs = 5000;
+// How long a station listens to show that no (further) reply comes.
+constexpr int kSilenceMs = 300;
 
 class pty_station {
  public:
@@ -27,11 +34,16 @@ class pty_station {
   // Bytes that arrive within ms; with `expect` set, returns as soon as that
   // many bytes are in.
   std::string receive(int ms, size_t expect = 0);
-  // Bytes that arrive until `quietMs` pass without one after the first, or
-  // `totalMs` pass without any.
-  std::string receiveQuiet(int totalMs, int quietMs);
+  // Bytes that arrive until they end with `tail`, or ms pass.
+  std::string receiveUntil(const std::string& tail, int ms = kReplyMs);
+  // Bytes that arrive until they hold a whole framed reply ("\r\n", its
+  // text, "\r\n"), or ms pass.
+  std::string receiveFramed(int ms = kReplyMs);
 
  private:
+  // Reads for up to ms while `more` says the bytes so far are not all.
+  std::string receiveWhile(int ms, const std::function<bool(const std::string&)>& more);
+
   int station_ = -1;  // the master end, or the opened terminal
   int slave_ = -1;
   std::string slavePath_;

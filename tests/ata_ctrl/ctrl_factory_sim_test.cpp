@@ -32,10 +32,13 @@ TEST(FactorySimControl, WrittenValuesAreReadBackByTheirQueryWord) {
       {"AT+CTRL=writepcbcu,pass", "AT+QUERY=readpcbcu", "pass"},
       {"AT+CTRL=setHwVersionNv,HW2.1", "AT+QUERY=READ_HWVERSION_NV", "HW2.1"},
   };
+  const std::string kPass = "\r\npass\r\n";
   for (const RoundTrip& c : cases) {
-    EXPECT_EQ(sim.atLine(c.control), "\r\npass\r\n") << c.control;
-    EXPECT_EQ(sim.atLine(c.query), c.answer) << c.control;
+    EXPECT_EQ(sim.atLine(c.control, kPass.size()), kPass) << c.control;
+    EXPECT_EQ(sim.atLine(c.query, c.answer.size()), c.answer) << c.control;
   }
+  // Nothing beyond the answers.
+  EXPECT_EQ(sim.atStation().receive(serial_test::kSilenceMs), "");
   EXPECT_EQ(sim.stop(), 0);
 }
 

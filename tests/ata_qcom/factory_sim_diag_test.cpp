@@ -88,7 +88,7 @@ TEST(FactorySimDiag, EveryFtmCommandAnswers) {
     EXPECT_EQ(c.reply, sim.diag(c.req));
   }
   // The unanswered ID: no reply packet comes back.
-  EXPECT_EQ(Packet{}, sim.diag(ftmRequest(11)));
+  EXPECT_TRUE(sim.diagUnanswered(ftmRequest(11)));
 }
 
 TEST(FactorySimDiag, EveryStationCommandAnswers) {
@@ -119,7 +119,7 @@ TEST(FactorySimDiag, EveryStationCommandAnswers) {
       EXPECT_EQ(c.value, value);
     }
   }
-  EXPECT_EQ(Packet{}, sim.diag(stationRequest(8)));
+  EXPECT_TRUE(sim.diagUnanswered(stationRequest(8)));
 
   EXPECT_EQ(stationReply(58, "ok"), sim.diag(switchRequest("india")));
   std::string log;

@@ -57,8 +57,8 @@ class Client : public IAtaMsgEvent {
 
 class QuerySerial : public ::testing::Test {
  protected:
-  // What arrives until the line is quiet for 400 ms.
-  std::string receive() { return station.receiveQuiet(3000, 400); }
+  // The answer, once `expect` bytes of it are in.
+  std::string receive(size_t expect) { return station.receive(serial_test::kReplyMs, expect); }
 
   void SetUp() override {
     ASSERT_TRUE(station.ok());
@@ -102,26 +102,29 @@ TEST_F(QuerySerial, ProductFieldArrivesAsExactly32BytesWithItsPadding) {
   station.send("AT+QUERY=customersn\r\n");
   std::string expected = "CSN0123456";
   expected.resize(32, '\0');
-  EXPECT_EQ(receive(), expected);
+  EXPECT_EQ(receive(expected.size()), expected);
 
   storeCustomerSn("");
   station.send("AT+QUERY=customersn\r\n");
-  EXPECT_EQ(receive(), std::string(32, '\0'));
+  EXPECT_EQ(receive(32), std::string(32, '\0'));
+  EXPECT_EQ(station.receive(serial_test::kSilenceMs), "");
 }
 
 TEST_F(QuerySerial, AnsweredWordReachesTheStationUnframed) {
   // The reader thread already runs: scripted under the fake's lock.
   fi->setAnswerInt(82, 256);
   station.send("AT+QUERY=rom\r\n");
-  EXPECT_EQ(receive(), "256G");
+  EXPECT_EQ(receive(4), "256G");
+  EXPECT_EQ(station.receive(serial_test::kSilenceMs), "");
 }
 
 TEST_F(QuerySerial, UnansweredWordsFailWithoutAClient) {
   sim_props::clear("ro.product.device");
   for (const char* line : {"AT+QUERY=Dev_Name\r\n", "AT+QUERY=mode\r\n"}) {
     station.send(line);
-    EXPECT_EQ(receive(), "\r\nfail\r\n") << line;
+    EXPECT_EQ(receive(8), "\r\nfail\r\n") << line;
   }
+  EXPECT_EQ(station.receive(serial_test::kSilenceMs), "");
 }
 
 TEST_F(QuerySerial, UnansweredWordsGoOnToTheClient) {
@@ -138,8 +141,9 @@ TEST_F(QuerySerial, UnansweredWordsGoOnToTheClient) {
   };
   for (const auto& c : cases) {
     station.send(c.line);
-    EXPECT_EQ(receive(), "from-client") << c.line;
+    EXPECT_EQ(receive(11), "from-client") << c.line;
   }
+  EXPECT_EQ(station.receive(serial_test::kSilenceMs), "");
   std::vector<std::string> expected;
   for (const auto& c : cases) expected.push_back(c.forwarded);
   EXPECT_EQ(client->messages(), expected);

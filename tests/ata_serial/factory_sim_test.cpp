@@ -78,7 +78,9 @@ TEST(FactorySim, ReadyAsSoonAsThePortIsOpen) {
   ASSERT_TRUE(sim.ready());
   // The first probe is answered; nothing of it reaches the station.
   EXPECT_LT(took, 1500);
-  EXPECT_EQ(sim.atLine("AT+RUNCASE=KEY_TEST"), "\r\npass\r\n");
+  const std::string kPass = "\r\npass\r\n";
+  EXPECT_EQ(sim.atLine("AT+RUNCASE=KEY_TEST", kPass.size()), kPass);
+  EXPECT_EQ(sim.atStation().receive(serial_test::kSilenceMs), "");
 }
 
 // The test application of --app answers what the profile's table

@@ -17,13 +17,6 @@ namespace {
 
 using ::interfaces::customNvService::V1_0::CUSTOM_PRODUCT_INFO;
 
-// The reply less the line endings around it.
-std::string unframed(std::string reply) {
-  while (!reply.empty() && (reply.front() == '\r' || reply.front() == '\n')) reply.erase(0, 1);
-  while (!reply.empty() && (reply.back() == '\r' || reply.back() == '\n')) reply.pop_back();
-  return reply;
-}
-
 // The first word of a profile node, as the battery class reads it.
 std::string node(const std::string& path) {
   std::string text = sim_root::readNode(path);
@@ -33,21 +26,27 @@ std::string node(const std::string& path) {
 TEST(FactorySimDevice, BatteryReadingsAreTheProfilesNodes) {
   sim_phone::factory_sim sim(std::vector<std::string>{});
   ASSERT_TRUE(sim.ready());
-  EXPECT_EQ(unframed(sim.atLine("AT+QUERY=battery,capacity")),
-            node("/sys/class/power_supply/battery/capacity"));
-  EXPECT_EQ(unframed(sim.atLine("AT+QUERY=battery,status")),
-            node("/sys/class/power_supply/battery/status"));
+  struct Case {
+    const char* line;
+    std::string answer;
+  };
+  const Case kCases[] = {
+      {"AT+QUERY=battery,capacity", node("/sys/class/power_supply/battery/capacity")},
+      {"AT+QUERY=battery,status", node("/sys/class/power_supply/battery/status")},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(sim.atLine(c.line, c.answer.size()), c.answer) << c.line;
   // A node changed while the phone runs is read anew.
   sim_root::writeNode("/sys/class/power_supply/battery/capacity", "42\n");
-  EXPECT_EQ(unframed(sim.atLine("AT+QUERY=battery,capacity")), "42");
+  EXPECT_EQ(sim.atLine("AT+QUERY=battery,capacity", 2), "42");
+  EXPECT_EQ(sim.atStation().receive(serial_test::kSilenceMs), "");
 }
 
 TEST(FactorySimDevice, MemorySizesAnswerNumbers) {
   sim_phone::factory_sim sim(std::vector<std::string>{});
   ASSERT_TRUE(sim.ready());
   const std::regex gigabytes("[0-9]+G");
-  const std::string ram = unframed(sim.atLine("AT+QUERY=RAM"));
-  const std::string rom = unframed(sim.atLine("AT+QUERY=ROM"));
+  const std::string ram = sim.atLineUntil("AT+QUERY=RAM", "G");
+  const std::string rom = sim.atLineUntil("AT+QUERY=ROM", "G");
   EXPECT_TRUE(std::regex_match(ram, gigabytes)) << ram;
   EXPECT_TRUE(std::regex_match(rom, gigabytes)) << rom;
 }
@@ -60,8 +59,9 @@ TEST(FactorySimDevice, ProductFieldIsItsWhole32Bytes) {
   memcpy(record.customerSn, "CSN12345", 8);
   sim_services::CustomNvService store;
   ASSERT_TRUE(store.set_product_info(0, record));
-  const std::string field = unframed(sim.atLine("AT+QUERY=customersn"));
-  EXPECT_EQ(field, std::string("CSN12345") + std::string(24, '\0'));
+  const std::string field = std::string("CSN12345") + std::string(24, '\0');
+  EXPECT_EQ(sim.atLine("AT+QUERY=customersn", field.size()), field);
+  EXPECT_EQ(sim.atStation().receive(serial_test::kSilenceMs), "");
 }
 
 }  // namespace
