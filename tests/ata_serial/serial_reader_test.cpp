@@ -140,7 +140,7 @@ TEST_F(SerialReader, LineIsAnsweredAfterTheContinuationWait) {
   EXPECT_LT(nowMs() - sent, 500);
   EXPECT_EQ(client->messages(), std::vector<std::string>{"KEY_TEST"});
   // Nothing more follows.
-  EXPECT_EQ(station.receive(500), "");
+  EXPECT_EQ(station.receive(serial_test::kSilenceMs), "");
 }
 
 TEST_F(SerialReader, SecondChunkCompletesThePendingLine) {
@@ -152,7 +152,7 @@ TEST_F(SerialReader, SecondChunkCompletesThePendingLine) {
   EXPECT_EQ(station.receive(3000, kPass.size()), kPass);
   // The continuation ends the wait at once.
   EXPECT_LT(nowMs() - sent, 150);
-  EXPECT_EQ(station.receive(500), "");
+  EXPECT_EQ(station.receive(serial_test::kSilenceMs), "");
   EXPECT_EQ(client->messages(), std::vector<std::string>{"KEY_TEST"});
   EXPECT_TRUE(sim_log::logged("threadLoop", "NOT AT COMMAND:_TEST\r\n"));
 }
@@ -165,7 +165,7 @@ TEST_F(SerialReader, LateContinuationJoinsTheTakenLineAndIsLost) {
   station.send("hello\r\n");
 
   EXPECT_EQ(station.receive(3000, kPass.size()), kPass);
-  EXPECT_EQ(station.receive(500), "");
+  EXPECT_EQ(station.receive(serial_test::kSilenceMs), "");
   EXPECT_EQ(client->messages(), std::vector<std::string>{"SLOW"});
   EXPECT_TRUE(sim_log::logged("threadLoop", "NOT AT COMMAND:hello\r\n"));
 
@@ -250,7 +250,7 @@ TEST_F(SerialReader, LinesInOneWriteAreEachAnsweredInOrder) {
   station.send("AT+RUNCASE=A1\r\nAT+RUNCASE=FAIL_B2\r\nAT+RUNCASE=C3\r\n");
 
   EXPECT_EQ(station.receive(3000, 2 * kPass.size() + kFail.size()), kPass + kFail + kPass);
-  EXPECT_EQ(station.receive(500), "");
+  EXPECT_EQ(station.receive(serial_test::kSilenceMs), "");
   auto seen = client->messages();
   std::sort(seen.begin(), seen.end());
   EXPECT_EQ(seen, (std::vector<std::string>{"A1", "C3", "FAIL_B2"}));
@@ -263,7 +263,7 @@ TEST_F(SerialReader, LineInMoreThanTwoReadsIsAnsweredOnceWhole) {
   station.send("AT+RUNCASE=" + word + "\r\n");
 
   EXPECT_EQ(station.receive(3000, kPass.size()), kPass);
-  EXPECT_EQ(station.receive(500), "");
+  EXPECT_EQ(station.receive(serial_test::kSilenceMs), "");
   int reads = 0;
   for (const auto& e : sim_log::entries()) reads += e.text.find("ret_val:") != std::string::npos;
   EXPECT_GE(reads, 3);
@@ -314,7 +314,7 @@ TEST_F(SerialReader, FramesOfManyReadsAreAnsweredOrRefused) {
   for (const Case& c : cases) {
     station.send(writeFrame(std::string(c.payload, 'p')) + "AT+RUNCASE=KEY\r\n");
     EXPECT_EQ(station.receive(3000, c.reply.size() + kPass.size()), c.reply + kPass) << c.name;
-    EXPECT_EQ(station.receive(300), "") << c.name;
+    EXPECT_EQ(station.receive(serial_test::kSilenceMs), "") << c.name;
   }
   std::vector<uint8_t> item;
   ASSERT_TRUE(nv->readEntry(sim_services::CustomNvService::itemKey(1, 2), &item));
@@ -343,7 +343,7 @@ TEST_F(SerialReader, PaddedProductFieldReachesTheStationWhole) {
   station.send("AT+QUERY=customersn\r\n");
 
   EXPECT_EQ(station.receive(3000, 32), std::string("CS1") + std::string(29, '\0'));
-  EXPECT_EQ(station.receive(300), "");
+  EXPECT_EQ(station.receive(serial_test::kSilenceMs), "");
   sim_hidl::kill(nv);
 }
 
@@ -361,7 +361,7 @@ TEST_F(SerialReader, UnplugClosesThePortAndPlugReopensIt) {
   ASSERT_TRUE(waitFor([&] { return sim_log::logged("closeCom", "close com"); }, 3000));
   EXPECT_TRUE(sim_log::logged("read_a_line", "usb disaconnect."));
   EXPECT_TRUE(sim_log::logged("threadLoop", "usb wipe out,close serial port."));
-  EXPECT_EQ(station.receive(300), "");
+  EXPECT_EQ(station.receive(serial_test::kSilenceMs), "");
 
   sim_root::writeNode(kStateNode, "CONFIGURED\n");
   ASSERT_TRUE(waitFor([&] { return opens() >= 2; }, 3000));
