@@ -50,21 +50,19 @@ const property_area::Area* readArea() {
   return area;
 }
 
-// The writers' side: a mapping that may change slots, the area's descriptor
-// for its lock between processes, and a mutex between this process's threads.
+// The writers' side: a mapping that may change slots and a mutex between
+// this process's threads; the area's file lock orders the processes.
 struct Writer {
   std::mutex mu;
-  unique_fd fd;
   property_area::Area* area = nullptr;
 };
 
 Writer& writer() {
   static Writer* w = [] {
     auto* created = new Writer;
-    created->fd.reset(open_cloexec(property_area::kPath, O_RDWR));
-    if (created->fd.ok()) {
-      void* p = mmap(nullptr, property_area::kSize, PROT_READ | PROT_WRITE, MAP_SHARED,
-                     created->fd.get(), 0);
+    unique_fd fd(open_cloexec(property_area::kPath, O_RDWR));
+    if (fd.ok()) {
+      void* p = mmap(nullptr, property_area::kSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd.get(), 0);
       if (p != MAP_FAILED) created->area = static_cast<property_area::Area*>(p);
     }
     return created;
@@ -97,10 +95,12 @@ int writeValue(const char* key, const char* value) {
   Writer& w = writer();
   if (w.area == nullptr) return -1;
   std::lock_guard<std::mutex> lock(w.mu);
-  if (retry_eintr([&] { return flock(w.fd.get(), LOCK_EX); }) != 0) return -1;
+  // A descriptor of its own for each write: the lock of one kept open would
+  // be shared with a forked child, which inherits it. Closing it unlocks.
+  unique_fd locked(open_cloexec(property_area::kPath, O_RDONLY));
+  if (!locked.ok() || retry_eintr([&] { return flock(locked.get(), LOCK_EX); }) != 0) return -1;
   const bool stored = property_area::write(w.area, key, value);
   if (stored) mirror(key, value);
-  flock(w.fd.get(), LOCK_UN);
   return stored ? 0 : -1;
 }
 
