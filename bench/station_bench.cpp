@@ -304,9 +304,17 @@ sim_phone::factory_sim& phone() {
 
 const std::string kQuery = "AT+QUERY=VERSION\r\n";
 
-// The reply to kQuery, learnt once with a quiet-time read.
+// What the phone answers `line`: all that arrives within `windowMs`, well
+// past the answer (a query's reply has no line end to wait for).
+std::string learnReply(const std::string& line, int windowMs) {
+  serial_test::pty_station& port = phone().atStation();
+  if (!port.ok() || !port.send(line)) return "";
+  return port.receive(windowMs);
+}
+
+// The reply to kQuery, learnt once.
 const std::string& queryReply() {
-  static const std::string reply = phone().at(kQuery);
+  static const std::string reply = learnReply(kQuery, 1000);
   return reply;
 }
 
@@ -421,7 +429,7 @@ void atCase(benchmark::State& state, const std::vector<std::string>& pieces, int
   }
   std::string line;
   for (const std::string& p : pieces) line += p;
-  const std::string want = line == kQuery ? queryReply() : phone().at(line, 400, 5000);
+  const std::string want = line == kQuery ? queryReply() : learnReply(line, 3000);
   if (want.empty()) {
     state.SkipWithError("no reply to the line");
     return;
