@@ -20,13 +20,13 @@ constexpr size_t kRecordTextWidth = 32;
 // The read reply: the field's first 31 bytes from 17, its 32nd at 48.
 constexpr size_t kRecordLastByteOffset = 48;
 
-// The request's text field: the bytes from 16, at most 32, as far as the
-// request holds them.
-std::string recordText(const void* req_pkt, uint16_t pkt_len) {
-  if (pkt_len <= kRecordTextOffset) return std::string();
-  const size_t held = pkt_len - kRecordTextOffset;
-  return std::string(static_cast<const char*>(req_pkt) + kRecordTextOffset,
-                     held < kRecordTextWidth ? held : kRecordTextWidth);
+// A write request holds the whole field: one that ends inside it is
+// refused by the length rule, and the record is left as it was.
+constexpr size_t kRecordWriteNeed = kRecordTextOffset + kRecordTextWidth;
+
+// The request's text field, the 32 bytes from 16.
+std::string recordText(const void* req_pkt) {
+  return std::string(static_cast<const char*>(req_pkt) + kRecordTextOffset, kRecordTextWidth);
 }
 
 // The text up to its first NUL, for the log.
@@ -35,9 +35,9 @@ std::string shown(const std::string& field) { return std::string(field.c_str());
 // `kind` names the record in the log line: "cid" or "mid".
 void* writeRecordText(const char* func, void* req_pkt, uint16_t pkt_len, const char* kind,
                       bool (customNvUtils::*set)(std::string)) {
-  return qendiag_fac_reply(func, req_pkt, pkt_len, kStatusReply, 0, kFacResult,
+  return qendiag_fac_reply(func, req_pkt, pkt_len, kStatusReply, kRecordWriteNeed, kFacResult,
                            [&](uint8_t* rsp) {
-                             const std::string text = recordText(req_pkt, pkt_len);
+                             const std::string text = recordText(req_pkt);
                              MMI_LOG_AS(3, func, "oem_write_%s %s=%s", kind,
                                            kind, shown(text).c_str());
                              if ((oemUtils.*set)(text)) rsp[kFacResultOffset] = 0;

@@ -13,7 +13,9 @@
 
 namespace {
 
+using diag_test::errorReply;
 using diag_test::send;
+using diag_test::withError;
 using diag_test::facRequest;
 using sim_log::logged;
 using diag_test::Packet;
@@ -90,17 +92,33 @@ TEST_F(FacRecords, CidAndMidRoundTrip) {
     expected[48] = static_cast<uint8_t>(text[31]);
     EXPECT_EQ(expected, send(facRequest(0, c.read)));
   }
-  // A shorter text clears the rest of the field.
-  EXPECT_EQ(reply(27, 20, 0), send(facRequest(0, 27, 0, {'A', 'B'})));
-  const std::vector<uint8_t> stored = nv->stored(kReadCid);
-  EXPECT_EQ(std::string("AB") + std::string(30, '\0'), std::string(stored.begin(), stored.begin() + 32));
+}
+
+TEST_F(FacRecords, ARequestEndingInsideTheFieldIsRefusedAndKeepsTheRecord) {
+  const std::string text = "CID-0123456789ABCDEFGHIJKLMNOPQR";
+  ASSERT_EQ(32u, text.size());
+  for (uint32_t sub : {27u, 29u}) {
+    const int position = sub == 27 ? kReadCid : kReadMid;
+    ASSERT_EQ(reply(sub, 20, 0), send(facRequest(0, sub, 0, Packet(text.begin(), text.end()))));
+    for (size_t held : {1u, 3u, 31u}) {
+      SCOPED_TRACE(std::to_string(sub) + " holding " + std::to_string(held));
+      const Packet req = facRequest(0, sub, 0, Packet(text.begin(), text.begin() + held));
+      EXPECT_EQ(errorReply(20, withError(req, 3)), send(req));
+      const std::vector<uint8_t> stored = nv->stored(position);
+      EXPECT_EQ(text, std::string(stored.begin(), stored.begin() + 32));
+    }
+  }
 }
 
 TEST(FacRecordsWithoutService, EveryCommandFails) {
   ataFactoryComm::instantiate();
-  for (uint32_t sub : {13u, 22u, 23u, 27u, 29u}) {
+  for (uint32_t sub : {13u, 22u, 23u}) {
     SCOPED_TRACE(sub);
     EXPECT_EQ(reply(sub, 20, 1), send(facRequest(0, sub)));
+  }
+  for (uint32_t sub : {27u, 29u}) {
+    SCOPED_TRACE(sub);
+    EXPECT_EQ(reply(sub, 20, 1), send(facRequest(0, sub, 0, Packet(32, 'C'))));
   }
   for (uint32_t sub : {28u, 30u}) {
     SCOPED_TRACE(sub);
