@@ -244,12 +244,20 @@ namespace {
 
 // At most this many numbers on the line, each old word at most 31 characters.
 constexpr size_t kAccWords = 6;
+constexpr size_t kAccAxes = 3;
 constexpr size_t kAccWordMax = 31;
 
 }  // namespace
 
 bool Sensors::write_AccCaliData_toFile() {
   const std::vector<int32_t> result = getSensorData(sensor_type_number(SensorType::kAccelerometer));
+  // Without the three axes there is no calibration: zeros must not replace
+  // the stored one.
+  if (result.size() < kAccAxes) {
+    MMI_LOGE("gsensor write_AccCaliData_toFile: %d values, %d needed", static_cast<int>(result.size()),
+             static_cast<int>(kAccAxes));
+    return false;
+  }
   int32_t c[kAccWords] = {0, 0, 0, 0, 0, 0};
   for (size_t i = 0; i < result.size() && i < kAccWords; ++i) {
     MMI_LOGE("gsensor write_AccCaliData_toFile  rt[%d] %d", static_cast<int>(i), result[i]);
@@ -269,7 +277,7 @@ bool Sensors::write_AccCaliData_toFile() {
     MMI_LOGE("read_file fail data = %s", old);
     return false;
   }
-  std::vector<std::string> words = split(old, " ");
+  std::vector<std::string> words = split(old, " \t\n\v\f\r");
   if (words.size() > kAccWords) words.resize(kAccWords);
   for (std::string& w : words) w.resize(std::min(w.size(), kAccWordMax));
 

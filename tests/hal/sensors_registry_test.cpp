@@ -2,6 +2,7 @@
 // sensor's coefficients and the accelerometer calibration text file.
 #include "sensors_fixture.h"
 
+#include <android/log.h>
 #include <sys/stat.h>
 
 namespace sensortest {
@@ -175,11 +176,32 @@ TEST_F(SensorsRegistryTest, AccelerometerTextFile) {
       {"11 12 13 14", "-417660 208830 4096000 14 0 0"},
       {"1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 32 33 34 35 36 37 38 39 40",
        "-417660 208830 4096000 4 5 6"},
+      {"1\t2\t3\t4\t5\t6\n", "-417660 208830 4096000 4 5 6"},
+      {" 1  2\t 3 4\r\n5 6", "-417660 208830 4096000 4 5 6"},
   };
   for (const Case& c : kCases) {
     sim_root::writeNode(kAccTextFile, c.old);
     EXPECT_TRUE(sensors->write_AccCaliData_toFile()) << c.old;
     EXPECT_EQ(sim_root::readNode(kAccTextFile), c.line) << c.old;
+  }
+}
+
+TEST_F(SensorsRegistryTest, AccelerometerTextFileKeepsItsLineWithoutThreeValues) {
+  writeSection(R"({"acc_cali_result_file_path": "/data/vendor/sensor/acc_cali"})");
+  sensors = make();
+  const char* const kResults[] = {nullptr, "", "x: 0.5, y: -1"};  // nullptr: missing
+  for (const char* result : kResults) {
+    SCOPED_TRACE(result ? result : "missing");
+    if (result) sim_root::writeNode("/data/vendor/sensor/acc_cali", result);
+    else sim_root::removeNode("/data/vendor/sensor/acc_cali");
+    sim_root::writeNode(kAccTextFile, "-417660 208830 4096000 4 5 6");
+    sim_log::clear();
+    EXPECT_FALSE(sensors->write_AccCaliData_toFile());
+    EXPECT_EQ(sim_root::readNode(kAccTextFile), "-417660 208830 4096000 4 5 6");
+    bool errorLine = false;
+    for (const auto& e : sim_log::entries())
+      errorLine |= e.prio == ANDROID_LOG_ERROR && e.text.find("values, 3 needed") != std::string::npos;
+    EXPECT_TRUE(errorLine);
   }
 }
 
