@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -52,17 +53,20 @@ void putVerdict(uint8_t* rsp, bool pass) {
 // ---- binding to the replay-protected block ------------------------------------
 
 // The secure-app tools' "-v" argument: a setting of the "systemInfo"
-// section, never written to the log.
+// section only, never in the code nor written to the log.
 constexpr const char kSeecomKey[] = "seecom_key";
-constexpr const char kSeecomKeyDefault[] = "rjseb550";
 
 // Runs a secure-app client tool with the configured argument; the log shows
-// the line without it.
+// the line without it. Without the setting nothing runs and the output is
+// empty, which no verdict accepts.
 std::string runSeecomTool(const char* tool) {
-  const std::string key =
-      conf::text(get_secrect_key()->config, kSeecomKey).value_or(kSeecomKeyDefault);
+  const std::optional<std::string> key = conf::text(get_secrect_key()->config, kSeecomKey);
+  if (!key || key->empty()) {
+    MMI_LOGE("%s is not configured", kSeecomKey);
+    return std::string();
+  }
   const std::string tail = " 14 1";
-  return exe_sh_cmd(std::string(tool) + " -v " + shell_quote(key) + tail,
+  return exe_sh_cmd(std::string(tool) + " -v " + shell_quote(*key) + tail,
                     std::string(tool) + " -v *" + tail);
 }
 

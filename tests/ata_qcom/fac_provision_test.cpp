@@ -88,6 +88,19 @@ TEST_F(FacProvision, FlashBindingArgumentIsASetting) {
   EXPECT_FALSE(anyLogHolds("k3y"));
 }
 
+TEST_F(FacProvision, FlashBindingWithoutTheSettingFailsAndRunsNothing) {
+  Json::Value root;
+  std::istringstream(sim_root::readNode(kConfig)) >> root;
+  root["systemInfo"].removeMember("seecom_key");
+  sim_root::writeNode(kConfig, Json::StyledWriter().write(root));
+  tool("qenseecom_bind_client", "RPMB key provisioning completed");
+  tool("qenseecom_query_client", "RMPB Key status: RPMB_KEY_PROVISIONED_AND_OK (0)");
+  EXPECT_EQ(reply(8, 24, 1, "fail"), send(step(8, 2)));
+  EXPECT_EQ(reply(8, 24, 1, "fail"), send(step(8, 1)));
+  EXPECT_EQ("", sim_root::readNode(kToolLog));
+  EXPECT_EQ(sim_log::countLogged("runSeecomTool", "seecom_key is not configured"), 2);
+}
+
 TEST_F(FacProvision, FlashBindingOnAUserBuildAsksTheQueryWord) {
   sim_props::set("ro.vendor.build.type", "user");
   table.script("cpu_flash_bind", 0, "1");
