@@ -57,14 +57,14 @@ bool writeNode(const char* path, const char* text) {
 
 void* qendiag_fac_sys_idle(void* req_pkt, uint16_t pkt_len) {
   return powerReply(__func__, req_pkt, pkt_len, 0,
-                    [] { diag_start_worker(system_idle_fun, nullptr); });
+                    [] { diag_schedule(diag_job::kIdle); });
 }
 
 void* qendiag_fac_sys_poweroff(void* req_pkt, uint16_t pkt_len) {
   const auto mode = diag_request::get<uint8_t>(req_pkt, pkt_len, kFacHeaderSize);
   return powerReply(__func__, req_pkt, pkt_len, kU8Payload, [mode] {
     if (mode == 1) {
-      diag_start_worker(system_reboot_fun, nullptr);
+      diag_schedule(diag_job::kReboot);
     } else if (mode == 0) {
       send_power_cmd("power,poweroff");
     }

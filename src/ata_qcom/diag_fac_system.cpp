@@ -255,7 +255,7 @@ void* qendiag_fac_close_led_tip(void* req_pkt, uint16_t pkt_len) {
   const auto delay = get<uint8_t>(req_pkt, pkt_len, kFacHeaderSize);
   return qendiag_fac_reply(__func__, req_pkt, pkt_len, kStatusReply, kU8Payload, kFacResult,
                            [delay](uint8_t* rsp) {
-                             if (diag_start_worker(close_led_tip, led_tip_delay(delay)) == 0) {
+                             if (diag_schedule(diag_job::kLedTipClose, delay) == 0) {
                                rsp[kFacResultOffset] = 0;
                              }
                            });

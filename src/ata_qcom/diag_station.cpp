@@ -94,7 +94,7 @@ bool velqariWords(const station_cmd& row, const void*, uint16_t, std::string* va
 }
 
 bool systemIdle(const station_cmd&, const void*, uint16_t, std::string* value) {
-  diag_start_worker(system_idle_fun, nullptr);
+  diag_schedule(diag_job::kIdle);
   *value = "ok";
   return true;
 }
@@ -146,7 +146,7 @@ bool carrierSwitch(const station_cmd&, const void* req, uint16_t len, std::strin
     std::lock_guard<std::mutex> guard(cmd_data_lock);
     memcpy(cmd_data, word, sizeof(cmd_data));
   }
-  diag_start_worker(switch_factory_fun, nullptr);
+  diag_schedule(diag_job::kCarrierSwitch);
   return true;
 }
 

@@ -11,6 +11,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 #include "ata_qcom/diag_bridge.h"
 #include "ata_qcom/diag_carrier.h"
 #include "utils/detached_thread.h"
@@ -34,10 +38,69 @@ void timerExpired(union sigval value) {
   if (fn != nullptr) fn(nullptr);
 }
 
+using Clock = std::chrono::steady_clock;
+
+// The worker of one kind of job: its deadline, whether a run is pending,
+// and whether its thread lives.
+struct job_worker {
+  job_worker(void* (*b)(void*), void* a) : body(b), arg(a) {}
+  void* (*const body)(void*);
+  void* const arg;
+  std::mutex lock;
+  std::condition_variable changed;
+  Clock::time_point deadline;
+  bool pending = false;
+  bool live = false;
+};
+
+// The worker's thread: waits for the deadline (which requests may move),
+// runs the job, and goes on while more was asked meanwhile.
+void runWorker(job_worker* w) {
+  std::unique_lock<std::mutex> hold(w->lock);
+  while (w->pending) {
+    if (Clock::now() < w->deadline) {
+      w->changed.wait_until(hold, w->deadline);
+      continue;
+    }
+    w->pending = false;
+    hold.unlock();
+    w->body(w->arg);
+    hold.lock();
+  }
+  w->live = false;
+}
+
+// One line per kind: the thread body and its argument. The workers live as
+// long as the process, since a thread may still wait in one at exit.
+job_worker* workerOf(diag_job job) {
+  static job_worker* const kWorkers[] = {
+      new job_worker(close_led_tip, led_tip_delay(0)),
+      new job_worker(system_idle_fun, nullptr),
+      new job_worker(system_reboot_fun, nullptr),
+      new job_worker(switch_factory_fun, nullptr),
+  };
+  static_assert(sizeof(kWorkers) / sizeof(kWorkers[0]) ==
+                    static_cast<size_t>(diag_job::kCarrierSwitch) + 1,
+                "one worker per kind of job");
+  return kWorkers[static_cast<size_t>(job)];
+}
+
 }  // namespace
 
 int diag_start_worker(void* (*body)(void*), void* arg) {
   return start_detached([body, arg] { body(arg); }) ? 0 : -1;
+}
+
+int diag_schedule(diag_job job, unsigned seconds) {
+  job_worker* w = workerOf(job);
+  std::lock_guard<std::mutex> hold(w->lock);
+  w->deadline = Clock::now() + std::chrono::seconds(seconds);
+  w->pending = true;
+  w->changed.notify_all();
+  if (w->live) return 0;
+  w->live = start_detached([w] { runWorker(w); });
+  if (!w->live) w->pending = false;
+  return w->live ? 0 : -1;
 }
 
 void* close_led_tip(void* delay) {

@@ -1,12 +1,27 @@
 #pragma once
-// Short-lived worker threads of the diag commands whose effect outlasts the
-// diag reply, the actions behind them, and a one-shot timer. Workers are
-// started detached with diag_start_worker: nobody joins or waits for them,
-// and each gets by value what it reads.
+// Worker threads of the diag commands whose effect outlasts the diag reply,
+// the actions behind them, and a one-shot timer. The commands hand their
+// work to diag_schedule, one worker per kind; diag_start_worker starts a
+// detached thread of its own. Nobody joins or waits for them, and each gets
+// by value what it reads.
 #include <stdint.h>
 
 // Starts `body(arg)` on a new detached thread; 0 when it was started.
 int diag_start_worker(void* (*body)(void*), void* arg);
+
+// The work a station request starts, one worker per kind, so that repeated
+// requests cannot pile up threads: a request while its job still waits
+// moves the deadline to `seconds` from now (the jobs wait once, whatever
+// the count of requests); one while the job runs asks for one more run
+// after it. The worker thread ends when nothing is pending. 0 once the job
+// is due, -1 when no thread could be started for it.
+enum class diag_job {
+  kLedTipClose,    // close_led_tip's action: ctrl "led,close"
+  kIdle,           // system_idle_fun
+  kReboot,         // system_reboot_fun
+  kCarrierSwitch,  // switch_factory_fun
+};
+int diag_schedule(diag_job job, unsigned seconds = 0);
 
 // Sleeps the delay carried in the argument's value (0 to 255 seconds, see
 // led_tip_delay), then sends ctrl "led,close" and logs "close led tip sucess".

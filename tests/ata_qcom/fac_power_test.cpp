@@ -4,6 +4,8 @@
 #include <sys/reboot.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include <string>
@@ -74,6 +76,51 @@ TEST_F(FacGroups, PowerCommandsHandTheirWordsOver) {
   EXPECT_EQ(0, restart::calls.load());
   EXPECT_FALSE(logged("qendiag_fac_sys_reboot", "[qendiag_fac]: begin ! \n"));
   EXPECT_FALSE(logged("qendiag_fac_sys_reboot", "[qendiag_fac]: end !\n"));
+}
+
+// Holds every message until opened, so a job is seen while it runs.
+class GatedTable : public RecordingTable {
+ public:
+  bool dealCmds(ata_msg_t* msg) override {
+    const bool served = RecordingTable::dealCmds(msg);
+    std::unique_lock<std::mutex> hold(gateLock);
+    gateChanged.wait(hold, [this] { return open; });
+    return served;
+  }
+  void openGate() {
+    std::lock_guard<std::mutex> hold(gateLock);
+    open = true;
+    gateChanged.notify_all();
+  }
+  std::mutex gateLock;
+  std::condition_variable gateChanged;
+  bool open = false;
+};
+
+int threadCount() {
+  const std::string status = sim_root::readNode("/proc/self/status");
+  const size_t at = status.find("Threads:");
+  return at == std::string::npos ? -1 : atoi(status.c_str() + at + 8);
+}
+
+TEST(FacGroupsRepeated, IdleRequestsWhileOneRunsAddOneRunAndNoThread) {
+  GatedTable table;
+  diag_test::RoutedTables route{ataFactoryComm::instantiate(), &table};
+  // Idle is counted once the diag stand-in's own threads have started.
+  send(facRequest(3, 1, 0, {5}));
+  const int idle = threadCount();
+  ASSERT_EQ(reply(3, 0, 20, 0), send(facRequest(3, 0)));
+  ASSERT_TRUE(table.waitFor(1, std::chrono::seconds(3)));  // running, held
+  for (int i = 0; i < 299; ++i) ASSERT_EQ(reply(3, 0, 20, 0), send(facRequest(3, 0)));
+  EXPECT_LE(threadCount(), idle + 2);
+  table.openGate();
+  ASSERT_TRUE(table.waitFor(2, std::chrono::seconds(3)));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ((std::vector<std::string>{"ctrl power,sleep", "ctrl power,sleep"}), table.offered());
+  for (int i = 0; i < 100 && threadCount() > idle; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(threadCount(), idle);
 }
 
 TEST_F(FacGroups, PowerOffByDirectRestart) {
