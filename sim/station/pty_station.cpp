@@ -36,29 +36,24 @@ long nowMs() {
 }
 
 pty_station::pty_station() {
-  station_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (station_ < 0) return;
+  station_.reset(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+  if (!station_.ok()) return;
   char name[128];
-  if (grantpt(station_) != 0 || unlockpt(station_) != 0 ||
-      ptsname_r(station_, name, sizeof(name)) != 0)
+  if (grantpt(station_.get()) != 0 || unlockpt(station_.get()) != 0 ||
+      ptsname_r(station_.get(), name, sizeof(name)) != 0)
     return;
   slavePath_ = name;
-  slave_ = open_cloexec(name, O_RDWR | O_NOCTTY);
-  if (slave_ >= 0) makeRaw(slave_);
+  slave_.reset(open_cloexec(name, O_RDWR | O_NOCTTY));
+  if (slave_.ok()) makeRaw(slave_.get());
 }
 
 pty_station::pty_station(const std::string& terminal) {
-  station_ = open_cloexec(terminal.c_str(), O_RDWR | O_NOCTTY);
-  if (station_ >= 0) makeRaw(station_);
-}
-
-pty_station::~pty_station() {
-  if (slave_ >= 0) close(slave_);
-  if (station_ >= 0) close(station_);
+  station_.reset(open_cloexec(terminal.c_str(), O_RDWR | O_NOCTTY));
+  if (station_.ok()) makeRaw(station_.get());
 }
 
 bool pty_station::send(const std::string& bytes) {
-  return station_ >= 0 && write_fully(station_, bytes.data(), bytes.size());
+  return station_.ok() && write_fully(station_.get(), bytes.data(), bytes.size());
 }
 
 std::string pty_station::receive(int ms, size_t expect) {
@@ -82,9 +77,9 @@ std::string pty_station::receiveFramed(int ms) {
 std::string pty_station::receiveWhile(int ms, const std::function<bool(const std::string&)>& more) {
   std::string got;
   const long end = nowMs() + ms;
-  while (more(got) && readable(station_, end - nowMs())) {
+  while (more(got) && readable(station_.get(), end - nowMs())) {
     char buf[8192];
-    const ssize_t r = retry_eintr([&] { return read(station_, buf, sizeof(buf)); });
+    const ssize_t r = retry_eintr([&] { return read(station_.get(), buf, sizeof(buf)); });
     if (r <= 0) break;
     got.append(buf, static_cast<size_t>(r));
   }

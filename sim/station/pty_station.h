@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "fd_util.h"
+
 namespace serial_test {
 
 // How long a station waits for an answer that is due. Only a missing
@@ -19,15 +21,14 @@ class pty_station {
  public:
   pty_station();
   explicit pty_station(const std::string& terminal);
-  ~pty_station();
   pty_station(const pty_station&) = delete;
   pty_station& operator=(const pty_station&) = delete;
 
-  bool ok() const { return station_ >= 0 && (slave_ >= 0 || slavePath_.empty()); }
+  bool ok() const { return station_.ok() && (slave_.ok() || slavePath_.empty()); }
   // The phone's end of a fresh pair; empty for an opened terminal.
   const std::string& slavePath() const { return slavePath_; }
   // The fixture's own descriptor of that end, to look at its settings.
-  int slave() const { return slave_; }
+  int slave() const { return slave_.get(); }
 
   // All of `bytes`, in one write where the terminal takes them.
   bool send(const std::string& bytes);
@@ -44,8 +45,8 @@ class pty_station {
   // Reads for up to ms while `more` says the bytes so far are not all.
   std::string receiveWhile(int ms, const std::function<bool(const std::string&)>& more);
 
-  int station_ = -1;  // the master end, or the opened terminal
-  int slave_ = -1;
+  unique_fd station_;  // the master end, or the opened terminal
+  unique_fd slave_;
   std::string slavePath_;
 };
 
