@@ -12,6 +12,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "fd_util.h"
 
@@ -55,9 +56,12 @@ factory_sim::factory_sim(std::vector<std::string> args, bool keepLog) {
 
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return;
+  unique_fd readEnd(fds[0]);
+  unique_fd writeEnd(fds[1]);
   pid_ = fork();
   if (pid_ == 0) {
-    dup2(fds[1], 1);
+    // The child ends in exec or _exit, which close everything opened here.
+    dup2(writeEnd.get(), 1);
     if (!logFile_.empty()) {
       const int log = open(logFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
       if (log < 0 || dup2(log, 2) < 0) _exit(127);
@@ -65,15 +69,15 @@ factory_sim::factory_sim(std::vector<std::string> args, bool keepLog) {
     execv(cargs[0], cargs.data());
     _exit(127);
   }
-  close(fds[1]);
-  out_ = fds[0];
+  writeEnd.reset();
+  out_ = std::move(readEnd);
   if (pid_ < 0) return;
 
   std::string partial;
   const long end = nowMs() + kReadyMs;
-  while (!ready_ && readable(out_, end - nowMs())) {
+  while (!ready_ && readable(out_.get(), end - nowMs())) {
     char buf[512];
-    const ssize_t n = retry_eintr([&] { return read(out_, buf, sizeof(buf)); });
+    const ssize_t n = retry_eintr([&] { return read(out_.get(), buf, sizeof(buf)); });
     if (n <= 0) break;
     partial.append(buf, static_cast<size_t>(n));
     for (size_t nl = partial.find('\n'); nl != std::string::npos; nl = partial.find('\n')) {
@@ -87,7 +91,7 @@ factory_sim::factory_sim(std::vector<std::string> args, bool keepLog) {
 
 factory_sim::~factory_sim() {
   stop();
-  if (out_ >= 0) close(out_);
+  out_.reset();
   if (!logFile_.empty()) unlink(logFile_.c_str());
   if (!runDir_.empty()) {
     unlink(diagSocket_.c_str());  // left behind when the phone had to be killed

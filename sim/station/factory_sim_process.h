@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fd_util.h"
 #include "station/pty_station.h"
 
 namespace sim_phone {
@@ -65,7 +66,7 @@ class factory_sim {
   serial_test::pty_station* sendToPort(const std::string& bytes);
 
   pid_t pid_ = -1;
-  int out_ = -1;
+  unique_fd out_;  // the read end of its standard output
   std::unique_ptr<serial_test::pty_station> port_;
   bool ready_ = false;
   std::vector<std::string> banner_;
