@@ -354,16 +354,19 @@ int waitFor(pid_t pid) {
 struct phone_start {
   const phone_options* opt;
   std::string root;
-  int go[2];  // the parent writes this process's host PID once the identity maps are written
+  // The parent writes this process's host PID once the identity maps are written.
+  unique_fd goRead;
+  unique_fd goWrite;
 };
 
 // The phone's first process: the root built, the command run under chroot.
 int phoneMain(void* arg) {
   auto* start = static_cast<phone_start*>(arg);
-  close(start->go[1]);
+  start->goWrite.reset();
   pid_t hostPid = 0;
-  if (read(start->go[0], &hostPid, sizeof(hostPid)) != sizeof(hostPid)) return 2;  // no maps
-  close(start->go[0]);
+  const ssize_t got = read(start->goRead.get(), &hostPid, sizeof(hostPid));
+  if (got != sizeof(hostPid)) return 2;  // no maps
+  start->goRead.reset();
   // This process stays in the host's PID namespace under hostPid and holds
   // the phone's mounts: the host reaches the phone's root through it.
   const std::string hostRoot = "/proc/" + std::to_string(hostPid) + "/root" + start->root;
@@ -412,12 +415,15 @@ int run_phone(const phone_options& opt) {
     return 2;
   }
 
-  phone_start start{&opt, mnt, {-1, -1}};
-  if (pipe2(start.go, O_CLOEXEC) != 0) {
+  phone_start start{&opt, mnt};
+  int go[2];
+  if (pipe2(go, O_CLOEXEC) != 0) {
     fail("pipe");
     rmdir(mnt.c_str());
     return 2;
   }
+  start.goRead.reset(go[0]);
+  start.goWrite.reset(go[1]);
   const uid_t uid = geteuid();
   const gid_t gid = getegid();
   constexpr size_t kStack = 1 << 20;
@@ -427,7 +433,7 @@ int run_phone(const phone_options& opt) {
                             CLONE_NEWUSER | CLONE_NEWNS | CLONE_NEWPID | CLONE_NEWNET |
                                 CLONE_NEWIPC | CLONE_NEWUTS | SIGCHLD,
                             &start);
-  close(start.go[0]);
+  start.goRead.reset();
   int status = 2;
   if (phone < 0) {
     fail("clone");
@@ -436,11 +442,11 @@ int run_phone(const phone_options& opt) {
     if (writeMap(phone, "setgroups", "deny") &&
         writeMap(phone, "uid_map", "0 " + std::to_string(uid) + " 1") &&
         writeMap(phone, "gid_map", "0 " + std::to_string(gid) + " 1")) {
-      write_fully(start.go[1], &phone, sizeof(phone));
+      write_fully(start.goWrite.get(), &phone, sizeof(phone));
     } else {
       fail("identity maps");
     }
-    close(start.go[1]);
+    start.goWrite.reset();
     gForwardTo = phone;
     status = waitFor(phone);
   }
