@@ -17,7 +17,6 @@
 diag_socket::~diag_socket() {
   stop();
   if (!path_.empty()) unlink(path_.c_str());
-  // stopFd_ stays open: detached connection threads still poll it.
 }
 
 bool diag_socket::start(const std::string& path) {
@@ -45,8 +44,8 @@ bool diag_socket::start(const std::string& path) {
     return false;
   }
   path_ = path;
-  stopFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (stopFd_ < 0) {
+  stopFd_ = std::make_shared<unique_fd>(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+  if (!stopFd_->ok()) {
     error_ = std::string("eventfd: ") + strerror(errno);
     return false;
   }
@@ -57,7 +56,7 @@ bool diag_socket::start(const std::string& path) {
 
 void diag_socket::stop() {
   if (!running_) return;
-  wakeAndJoin(stopFd_, thread_);
+  wakeAndJoin(stopFd_->get(), thread_);
   running_ = false;
 }
 
@@ -68,7 +67,7 @@ void* diag_socket::acceptMain(void* self) {
 
 void diag_socket::acceptLoop() {
   for (;;) {
-    struct pollfd fds[2] = {{listenFd_.get(), POLLIN, 0}, {stopFd_, POLLIN, 0}};
+    struct pollfd fds[2] = {{listenFd_.get(), POLLIN, 0}, {stopFd_->get(), POLLIN, 0}};
     int n = poll(fds, 2, -1);
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -79,15 +78,15 @@ void diag_socket::acceptLoop() {
     auto fd = std::make_shared<unique_fd>(accept4(listenFd_.get(), nullptr, nullptr, SOCK_CLOEXEC));
     if (!fd->ok()) continue;
     // The connection's thread owns its descriptor; a thread not started closes it here.
-    start_detached([this, fd] { serve(fd->get()); });
+    start_detached([this, fd, stop = stopFd_] { serve(fd->get(), stop->get()); });
   }
 }
 
-void diag_socket::serve(int fd) {
+void diag_socket::serve(int fd, int stopFd) {
   std::vector<unsigned char> request(kMaxPacket);
   std::vector<unsigned char> reply;
   for (;;) {
-    struct pollfd fds[2] = {{fd, POLLIN | POLLRDHUP, 0}, {stopFd_, POLLIN, 0}};
+    struct pollfd fds[2] = {{fd, POLLIN | POLLRDHUP, 0}, {stopFd, POLLIN, 0}};
     int n = poll(fds, 2, -1);
     if (n < 0) {
       if (errno == EINTR) continue;

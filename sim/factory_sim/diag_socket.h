@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,11 +33,12 @@ class diag_socket {
  private:
   static void* acceptMain(void* self);
   void acceptLoop();
-  void serve(int fd);
+  void serve(int fd, int stopFd);
 
   handler answer_;
   unique_fd listenFd_;
-  int stopFd_ = -1;
+  // Shared with the connection threads, which poll it until they end.
+  std::shared_ptr<unique_fd> stopFd_;
   std::string path_;
   std::string error_;
   pthread_t thread_{};
