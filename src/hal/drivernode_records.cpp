@@ -29,9 +29,6 @@ constexpr size_t kOmitSlot = 4;  // "NNNs": three digits and the status
 constexpr size_t kOmitItemsText = kOmitItems * kOmitSlot;  // slots 1 to 500
 constexpr int kOmitDirMode = 0777;
 
-// The file helpers take mutable C strings and change none of them.
-bool exists(const std::string& path) { return checkFileExist(const_cast<char*>(path.c_str())); }
-
 // Upper-case hexadecimal digit; any other character counts as its code less
 // that of '0', as the station's encoder expects.
 unsigned hexValue(char c) {
@@ -80,7 +77,7 @@ bool drivernode::set_elable(std::string text) {
   if (text.find("start") != std::string::npos) {
     // Without an image the backup may be the only copy of the label: a
     // repeated "start" leaves it. The image goes only once its copy is safe.
-    if (!exists(image)) return true;
+    if (!file_exists(image)) return true;
     if (!replace_with_copy(image, backup, kElabelBackupMode)) return false;
     return unlink(image.c_str()) == 0;
   }
@@ -95,11 +92,11 @@ bool drivernode::set_elable(std::string text) {
     MMI_LOGD("md5_tool = %s, md5_cmd = %s,  cmd = %s, md5 = %s", expected.c_str(), cmd.c_str(),
              output.c_str(), computed.c_str());
     if (!computed.empty() && computed == expected) {
-      return exists(backup) ? unlink(backup.c_str()) == 0 : true;
+      return file_exists(backup) ? unlink(backup.c_str()) == 0 : true;
     }
     // Roll back to the previous image, also when the upload left none; the
     // backup goes once the image is whole again.
-    if (exists(backup) && replace_with_copy(backup, image, kElabelImageMode))
+    if (file_exists(backup) && replace_with_copy(backup, image, kElabelImageMode))
       unlink(backup.c_str());
     return false;
   }

@@ -20,8 +20,6 @@ using dirFunc = int (*)(const char* dir, int len);
 using nodeFunc = int (*)();
 using testFunc = int (*)(int);
 
-bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
-
 bool isDir(const std::string& dir) { return !dir.empty() && dir.back() == '/'; }
 
 // The five functions of the test library, looked up in its order.
@@ -95,7 +93,7 @@ bool touchext::tpOpenShort() {
   MMI_LOGI("tpOpenShort");
   if (ctp_openshort_proc.empty()) {
     MMI_LOGE("ctp_openshort_proc config error.");
-  } else if (!exists(ctp_openshort_proc)) {
+  } else if (!file_exists(ctp_openshort_proc)) {
     MMI_LOGE("ctp_openshort_proc:%s not exits.", ctp_openshort_proc.c_str());
   } else {
     char text[kProcTextSize];
@@ -108,7 +106,7 @@ bool touchext::tpOpenShort() {
     MMI_LOGE("gt915l_openshort_device config error.");
     return false;
   }
-  if (!exists(gt915l_openshort_device)) {
+  if (!file_exists(gt915l_openshort_device)) {
     MMI_LOGE("gt9151_openshort_device:%s not exits", gt915l_openshort_device.c_str());
     return false;
   }
@@ -130,11 +128,11 @@ bool touchext::gt915l_testOpenshort() {
     MMI_LOGE("gt915l_testOpenshort config error.");
     return false;
   }
-  if (!exists(input_dir)) {
+  if (!file_exists(input_dir)) {
     MMI_LOGE("Ini dir does not exist!\n");
     return false;
   }
-  if (!exists(output_dir)) {
+  if (!file_exists(output_dir)) {
     MMI_LOGE("Rawdata dumping dir not exist!\n");
     if (mkdir(output_dir.c_str(), kOutputDirMode) != 0) {
       MMI_LOGE("mkdir %s failed!\n", output_dir.c_str());

@@ -100,6 +100,11 @@ bool check_file_exits(std::string path) { return existsOrLog(path.c_str()); }
 
 bool checkFileExist(char* name) { return name != nullptr && access(name, F_OK) == 0; }
 
+// checkFileExist takes a mutable C string and changes none of it.
+bool file_exists(const std::string& path) {
+  return checkFileExist(const_cast<char*>(path.c_str()));
+}
+
 bool is_file(const char* path) {
   struct stat st;
   return path != nullptr && lstat(path, &st) == 0 && S_ISREG(st.st_mode);

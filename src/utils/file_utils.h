@@ -19,6 +19,8 @@ bool check_file_exist(const char* path);
 bool check_file_exits(std::string path);
 // access(F_OK), silent.
 bool checkFileExist(char* name);
+// checkFileExist for a path held as text.
+bool file_exists(const std::string& path);
 // A regular file by lstat (a symbolic link is not).
 bool is_file(const char* path);
 
