@@ -47,8 +47,14 @@ struct station_cmd {
   const char* note = nullptr;
 };
 
+// An answer counts only when it passed: the words of an unanswered message
+// are still in it, and must not reach the station as a value.
+std::string answeredText(const ata_msg_t& answer) {
+  return answer.result == 0 ? answer.msg : std::string();
+}
+
 bool queryAnswer(const station_cmd& row, const void*, uint16_t, std::string* value) {
-  *value = send_query_cmd(row.words).msg;
+  *value = answeredText(send_query_cmd(row.words));
   return true;
 }
 
@@ -83,7 +89,7 @@ bool ctrlWords(const station_cmd& row, const void*, uint16_t, std::string* value
 }
 
 bool atWord(const station_cmd& row, const void*, uint16_t, std::string* value) {
-  *value = send_AT_cmd(row.words).msg;
+  *value = answeredText(send_AT_cmd(row.words));
   return true;
 }
 
@@ -137,9 +143,11 @@ bool carrierSwitch(const station_cmd&, const void* req, uint16_t len, std::strin
   if (!diag_request::holds(req, len, kWordOffset, wordLen)) return false;
   char word[sizeof(cmd_data)] = {0};
   memcpy(word, static_cast<const uint8_t*>(req) + kWordOffset, wordLen);
+  // Such a word would select a package it does not name: it starts nothing,
+  // and the request is still answered "ok".
   if (!carrier_word_ok(word)) {
     MMI_LOGE("carrier word refused: empty or holds a line end");
-    return false;
+    return true;
   }
   {
     // Waits for a running switch: it reads the word across its three steps.

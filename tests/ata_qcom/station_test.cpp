@@ -82,7 +82,7 @@ TEST_F(Station, RoutedCommandsSendTheirWordsAndAnswer) {
     const char* value;
   } cases[] = {
       {0, "query", "EMMCID", 0, 0, 0, "answered"},
-      {1, "query", "battery,current", 0, 0, 1, "answered"},
+      {1, "query", "battery,current", 0, 0, 1, ""},  // failed: no value, status 1
       {3, "query", "battery,voltage", 0, 0, 0, "answered"},
       {4, "query", "battery,capacity", 0, 0, 0, "answered"},
       {5, "runcase", "HMIC_EARPIECE_LOOPBACK", 5, 0, 1, "ok"},
@@ -127,6 +127,20 @@ TEST_F(Station, RoutedCommandsSendTheirWordsAndAnswer) {
     EXPECT_EQ(c.msg, table.seen[0].msg);
     EXPECT_EQ(c.msgCmd, table.seen[0].cmd);
     EXPECT_EQ(c.special, table.seen[0].special);
+  }
+}
+
+// A query that did not pass gives no value, whether the router answered it
+// with a failure or nobody answered it (its words are still in the message).
+TEST_F(Station, QueriesThatDidNotPassAnswerNoValue) {
+  const uint16_t kQueryRows[] = {0, 1, 3, 4, 17, 70, 71, 72, 73, 74, 76, 82};
+  for (bool answered : {true, false}) {
+    table.answerUnscripted = answered;
+    table.answerResult = 2;
+    for (uint16_t cmd : kQueryRows) {
+      SCOPED_TRACE(std::to_string(cmd) + (answered ? " failed" : " unanswered"));
+      EXPECT_EQ(stationReply(cmd, ""), reply(stationRequest(cmd)));
+    }
   }
 }
 
@@ -213,11 +227,13 @@ TEST_F(Station, SwitchRequestWritesBothFilesAndRebootsToRecovery) {
 }
 
 TEST_F(Station, SwitchRequestsThatSelectNothing) {
-  // A word length of 100 or more is answered and starts nothing.
-  EXPECT_EQ(stationReply(58, "ok"), reply(switchRequest(std::string(100, 'a'))));
+  // A word length of 100 or more, an empty word and one holding a line end
+  // are answered and start nothing.
+  for (const std::string& word : {std::string(100, 'a'), std::string(), std::string("india\r\n"),
+                                  std::string("in\ndia")}) {
+    EXPECT_EQ(stationReply(58, "ok"), reply(switchRequest(word)));
+  }
   const Packet refused[] = {
-      switchRequest(""),
-      switchRequest("india\r\n"),
       switchRequest("india", 40),  // the word runs past the request
       stationRequest(58),          // no word fields
   };
