@@ -2,6 +2,7 @@
 // of the customer's AT protocol, the omitted-item record and the hardware
 // version in NV through the AT router; the reserved persistent flags
 // through the device facade's factory NV store.
+#include <ctype.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -87,6 +88,15 @@ std::string addressText(const uint8_t* bytes) {
   return text;
 }
 
+// At least the twelve hexadecimal digits of an address, first.
+bool isAddressText(const std::string& text) {
+  if (text.size() < 2 * kAddressBytes) return false;
+  for (size_t i = 0; i < 2 * kAddressBytes; ++i) {
+    if (!isxdigit(static_cast<unsigned char>(text[i]))) return false;
+  }
+  return true;
+}
+
 // The facade's store; the host builds the facade before the diag service
 // starts, so it is read without a lock.
 factoryNv* facadeNv() {
@@ -124,10 +134,13 @@ void* qendiag_fac_wifi_bt_get(void* req_pkt, uint16_t pkt_len) {
     ata_msg_t answer = send_query_cmd(kAddressKinds[which].query);
     MMI_LOG_AS(3, func, "msg:%s", answer.msg.c_str());
     if (!fac_answered(answer)) return;
-    eraseAll(answer.msg, ":");
-    const std::vector<uint8_t> bytes = hexStringToVec(answer.msg);
-    const size_t n = bytes.size() < kAddressBytes ? bytes.size() : kAddressBytes;
-    if (n > 0) memcpy(rsp + kFacTextOffset, bytes.data(), n);
+    // The stored field is NUL padded: a phone with no address answers only
+    // padding, which must not read as FF:FF:FF:FF:FF:FF.
+    std::string text = answer.msg.substr(0, answer.msg.find('\0'));
+    eraseAll(text, ":");
+    if (!isAddressText(text)) return;
+    const std::vector<uint8_t> bytes = hexStringToVec(text);
+    memcpy(rsp + kFacTextOffset, bytes.data(), kAddressBytes);
     rsp[kFacResultOffset] = 0;
   });
 }

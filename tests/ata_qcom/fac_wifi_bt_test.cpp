@@ -31,12 +31,19 @@ Packet withText(Packet head, const std::string& text) {
   return head;
 }
 
+// `text` in a NUL-padded 32-byte field, as the address records are stored.
+std::string field32(const std::string& text) {
+  std::string field = text;
+  field.resize(32, '\0');
+  return field;
+}
+
 class FacWifiBt : public diag_test::RoutedTest {};
 
 TEST_F(FacWifiBt, Addresses) {
   table.script("setwifiaddress,00:11:22:AA:BB:0C", 0, "");
   table.script("setbtaddress,0A:1B:2C:3D:4E:5F", 1, "");
-  table.script("btaddress", 0, "aa:bb:cc:dd:ee:ff");
+  table.script("btaddress", 0, field32("aa:bb:cc:dd:ee:ff"));
   const Packet shortAddress = facRequest(4, 0, 0, {0, 1, 2});
   diag_test::expectRouted(table, {
       {"wifi set", facRequest(4, 0, 0, {0, 0x00, 0x11, 0x22, 0xAA, 0xBB, 0x0C}),
@@ -51,6 +58,29 @@ TEST_F(FacWifiBt, Addresses) {
   });
   EXPECT_TRUE(logged("qendiag_fac_wifi_bt_set", "cmd:setwifiaddress,00:11:22:AA:BB:0C"));
   EXPECT_TRUE(logged("qendiag_fac_wifi_bt_get", "msg:aa:bb:cc:dd:ee:ff"));
+}
+
+// What the address query answers: the stored 32-byte field, NUL padded.
+TEST_F(FacWifiBt, AnAddressNeedsItsTwelveDigits) {
+  const struct Case {
+    const char* what;
+    std::string answer;
+    uint8_t status;
+    std::string bytes;
+  } cases[] = {
+      {"stored", field32("0A:1b:2C:3d:4E:5f"), 0, "\x0A\x1B\x2C\x3D\x4E\x5F"},
+      {"stored without colons", field32("0a1b2c3d4e5f"), 0, "\x0A\x1B\x2C\x3D\x4E\x5F"},
+      {"nothing stored", std::string(32, '\0'), 1, ""},
+      {"five pairs", field32("0A:1B:2C:3D:4E"), 1, ""},
+      {"a digit cut by the padding", field32("0A:1B:2C:3D:4E:5"), 1, ""},
+      {"not hexadecimal", field32("0A:1B:2C:3D:4E:XY"), 1, ""},
+      {"erased field", std::string(32, '\xFF'), 1, ""},
+  };
+  for (const Case& c : cases) {
+    table.script("wifiaddress", 0, c.answer);
+    diag_test::expectRouted(table, {{c.what, facRequest(4, 1, 0, {0}), reply(1, 23, c.status, c.bytes),
+                                     {"query wifiaddress"}}});
+  }
 }
 
 TEST_F(FacWifiBt, ProductionRecords) {
