@@ -45,9 +45,9 @@ bool switchLedNode(const led_node* node, const led_node* companion, bool on, con
     mmi_log_print(5, __LINE__, __FILE__, func, "node is null or switch_node is null");
     return false;
   }
-  const bool opened = write_file(node->file.c_str(), (on ? node->open : node->close).c_str()) == 0;
-  if (!node->needSwitch) return opened;
+  const bool written = write_file(node->file.c_str(), (on ? node->open : node->close).c_str()) == 0;
+  if (!node->needSwitch) return written;
   const bool switched =
       write_file(companion->file.c_str(), (on ? companion->open : companion->close).c_str()) == 0;
-  return opened && switched;
+  return written && switched;
 }

@@ -22,6 +22,6 @@ void readLedNode(const Json::Value& section, const std::string& key, led_node& n
 
 // Appends the node's "open" (on) or "close" text to its file, then, when it
 // needs its switch, the companion's text to the companion's file; true when
-// every file opened. A missing node, or a missing companion that is needed,
+// every file took its text. A missing node, or a missing companion that is needed,
 // logs "node is null or switch_node is null" under `func` and fails.
 bool switchLedNode(const led_node* node, const led_node* companion, bool on, const char* func);

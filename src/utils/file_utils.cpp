@@ -355,7 +355,12 @@ int appendTo(const char* func, const char* path, int fd, const char* data, size_
     MMI_LOGE("%s:Open file fail: %s\n", func, strerror(path ? errno : EFAULT));
     return -1;
   }
-  if (data != nullptr && size > 0) write_fully(file.get(), data, size);
+  // A node that refuses the bytes (a full device, a driver's error) did not
+  // take the write: the caller must not report it done.
+  if (data != nullptr && size > 0 && !write_fully(file.get(), data, size)) {
+    MMI_LOGE("%s:Write %s fail: %s\n", func, path, strerror(errno));
+    return -1;
+  }
   return 0;
 }
 

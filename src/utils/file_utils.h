@@ -68,9 +68,10 @@ int open_with_mode(const char* path, int flags, mode_t mode);
 // mode 0664. The data length, 0 when the write failed, -1 when the file
 // cannot be created or opened.
 int write_file(std::string path, std::string data);
-// Appending write of the text; 0 or -1.
+// Appending write of the text; 0 when every byte was written, -1 when the
+// file cannot be opened or refuses the bytes.
 int write_file(const char* path, const char* data);
-// Appending write of `size` bytes; 0 or -1.
+// Appending write of `size` bytes; 0 or -1, as write_file.
 int append_file(const char* path, const char* data, int size);
 // The same, a created file getting exactly `mode`.
 int append_file(const char* path, const char* data, int size, mode_t mode);

@@ -68,6 +68,23 @@ TEST(FlashLight, AMissingKeyLeavesAnEmptyNodeThatFails) {
   EXPECT_TRUE(sim_log::containsPart("node is null or switch_node is null"));
 }
 
+// A node that opens but takes no byte: the switch did not happen.
+TEST(FlashLight, ANodeThatRefusesTheTextFails) {
+  auto conf = hal_test::confOf(R"({"flashLight": {
+    "hot": {"file": "/dev/full", "open": "H1", "close": "H0", "needSwitch": false},
+    "cold": {"file": "/sys/class/leds/torch1/brightness", "open": "C1", "close": "C0", "needSwitch": true},
+    "switch": {"file": "/dev/full", "open": "S1", "close": "S0", "needSwitch": false},
+    "front": {"file": "/dev/full", "open": "F1", "close": "F0", "needSwitch": false}
+  }})");
+  flashLight flash(conf.get());
+  sim_root::writeNode(kCold, "");
+  EXPECT_FALSE(flash.opt_back_flashLight(true, false));  // the node refuses
+  EXPECT_FALSE(flash.opt_back_flashLight(true, true));   // its switch refuses
+  EXPECT_EQ(sim_root::readNode(kCold), "C1");
+  EXPECT_FALSE(flash.opt_front_flashLight(true, false));
+  EXPECT_TRUE(sim_log::containsPart("write_file:Write /dev/full fail: No space left on device"));
+}
+
 const char* const kBacklight = R"({"backlight": {
   "main": {"file": "/sys/class/backlight/panel0-backlight/brightness"},
   "sub": {"file": "/sys/class/backlight/panel1-backlight/brightness"}

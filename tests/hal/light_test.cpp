@@ -231,6 +231,22 @@ TEST(LightNodes, ANodeWithItsSwitchNeedsBothFiles) {
   EXPECT_TRUE(sim_log::containsPart("node is null or switch_node is null"));
 }
 
+// A node that opens but takes no byte fails, as the backlight on it does.
+TEST(LightNodes, ANodeThatRefusesTheTextFails) {
+  auto conf = hal_test::confOf(R"({"light": {
+    "red_led": {"file": "/dev/full", "open": "255", "close": "0", "needSwitch": false},
+    "white_led": {"file": "/sys/class/leds/white/brightness", "open": "on", "close": "off", "needSwitch": true},
+    "switch": {"file": "/dev/full", "open": "S1", "close": "S0", "needSwitch": false},
+    "lcd_backlight": {"file": "/dev/full"}
+  }})");
+  light lights(conf.get());
+  sim_root::writeNode("/sys/class/leds/white/brightness", "");
+  EXPECT_FALSE(lights.ctrLedNode(lights.red_led, true));
+  EXPECT_FALSE(lights.ctrLedNode(lights.white_led, true));  // its switch refuses
+  EXPECT_EQ(sim_root::readNode("/sys/class/leds/white/brightness"), "on");
+  EXPECT_FALSE(lights.ctr_lcd(10));
+}
+
 TEST(LightNodes, MissingKeysAreLoggedAndLeaveEmptyNodes) {
   auto conf = hal_test::confOf(R"({"light": {"red_led": {"file": 3, "open": "1"}}})");
   light lights(conf.get());

@@ -253,6 +253,9 @@ TEST_F(FileUtilsTest, AppendingWriters) {
   EXPECT_EQ(append_file("/data/fu/nodir/x", "a", 1), -1);
   EXPECT_TRUE(sim_log::containsPart("append_file:Open file fail: No such file or directory"));
   EXPECT_EQ(clear_file("/data/fu/nodir/x"), -1);
+  // Opened but refused: not written.
+  EXPECT_EQ(write_file("/dev/full", static_cast<const char*>("a")), -1);
+  EXPECT_TRUE(sim_log::containsPart("write_file:Write /dev/full fail: No space left on device"));
 }
 
 TEST_F(FileUtilsTest, DeleteOnlyFilesLargeEnoughAndReportFailedRemoval) {
