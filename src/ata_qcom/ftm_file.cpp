@@ -29,13 +29,20 @@ constexpr uint16_t kWriteClientFailed = 2;
 
 // The path a station's file name stands for: a name with "/" as it is (the
 // FTM tool's own absolute paths), any other inside the working directory.
-// Empty when the name cannot be used: a ';' would split the client's
-// "key:value;" text, and a path longer than the client's buffer would name
-// another file once cut.
+// Empty when the name cannot be used: a path longer than the client's
+// buffer would name another file once cut.
 std::string ftmPath(const std::string& name) {
-  if (name.find(';') != std::string::npos) return std::string();
   std::string path = name.find('/') != std::string::npos ? name : ftm_ap_dir + name;
   return path.size() <= kPathMax ? path : std::string();
+}
+
+// Whether the client can be asked for `path`: a ';' would split its
+// "key:value;" text. A file the phone opens itself may hold one; one it
+// cannot open is answered as the client's failure, without asking.
+bool clientCanName(const std::string& path) {
+  if (path.find(';') == std::string::npos) return true;
+  MMI_LOGE("%s: a path with ';' cannot be sent to the client", path.c_str());
+  return false;
 }
 
 struct read_result {
@@ -63,10 +70,14 @@ read_result readLocal(FILE* f, uint32_t offset, size_t want, uint8_t* out) {
 
 read_result readFromClient(const std::string& path, uint32_t offset, uint16_t maxSize,
                            uint8_t* out) {
+  read_result r;
+  if (!clientCanName(path)) {
+    r.status = kReadClientFailed;
+    return r;
+  }
   const ata_msg_t answer = ftm_send("read_file", "filepath:" + path + ";offset:" +
                                                      std::to_string(offset) + ";max_size:" +
                                                      std::to_string(maxSize));
-  read_result r;
   const size_t carried =
       answer.data != nullptr ? std::min<size_t>(answer.dataLen, kReadDataMax) : 0;
   r.fileSize = static_cast<uint32_t>(ftm_answer_item(answer.msg, "file_size", 0, 0xFFFFFFFFL));
@@ -139,6 +150,7 @@ void* ftm_write_file(void* req_pkt, unsigned short pkt_len) {
   const uint8_t* data = static_cast<const uint8_t*>(req_pkt) + flagAt + 3;
   FILE* f = fopen(path.c_str(), append != 0 ? "a+e" : "we");
   if (f != nullptr) return ftm_status(rsp, writeLocal(f, data, size) ? 0 : kWriteFailed);
+  if (!clientCanName(path)) return ftm_status(rsp, kWriteClientFailed);
   const ata_msg_t answer =
       ftm_send("write_file", "filepath:" + path + ";" + "append:" + std::to_string(append), data,
                size);

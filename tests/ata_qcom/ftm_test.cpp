@@ -175,7 +175,7 @@ TEST_F(Ftm, WriteTruncatesOrAppends) {
   }
 }
 
-TEST_F(Ftm, RequestsThatOverrunOrCarryASemicolonAreRefused) {
+TEST_F(Ftm, RequestsThatOverrunAreRefused) {
   addClient(0);
   Packet noNul = ftmRequest(6, bytes("out.txt"));
   Packet shortRead = ftmRequest(5, Packet{1, 0, 0, 0, 8});
@@ -186,8 +186,6 @@ TEST_F(Ftm, RequestsThatOverrunOrCarryASemicolonAreRefused) {
       {"size past the data", writeRequest("out.txt", 0, "abc", 100)},
       {"name without its end", noNul},
       {"no size field", ftmRequest(6, Packet{'o', 0, 0})},
-      {"write name with ;", writeRequest("a;append:1", 0, "abc")},
-      {"read name with ;", readRequest(0, 10, "x;offset:9")},
       {"read without its fields", shortRead},
       {"path too long to send", writeRequest(std::string(260, 'n'), 0, "abc")},
       {"exit test without its result", ftmRequest(10, Packet{1, 2})},
@@ -198,7 +196,28 @@ TEST_F(Ftm, RequestsThatOverrunOrCarryASemicolonAreRefused) {
     EXPECT_EQ(errorReply(20, c.req), reply(c.req));
   }
   EXPECT_FALSE(sim_root::exists(kDir + "out.txt"));
-  EXPECT_FALSE(sim_root::exists(kDir + "a"));
+  EXPECT_TRUE(client->records().empty());
+}
+
+// A ';' would split the client's "key:value;" text, so such a name is never
+// sent; a file the phone opens itself is read and written as any other.
+TEST_F(Ftm, NamesWithASemicolonAreServedByThePhoneOnly) {
+  addClient(0);
+  EXPECT_EQ(ftmReply(6, 0), reply(writeRequest("a;append:1", 0, "abc")));
+  EXPECT_EQ("abc", sim_root::readNode(kDir + "a;append:1"));
+  Packet data;
+  putU32(data, 0, 3);
+  putU32(data, 4, 1);
+  putU16(data, 8, 2);
+  data.insert(data.end(), {'b', 'c'});
+  EXPECT_EQ(ftmReply(5, 0, data, 1046), reply(readRequest(1, 10, "a;append:1")));
+
+  // Not on the phone: answered as the client's failure without asking it.
+  Packet none;
+  putU32(none, 0, 0);
+  putU32(none, 4, 9);
+  EXPECT_EQ(ftmReply(5, 3, none, 1046), reply(readRequest(9, 10, "x;offset:9")));
+  EXPECT_EQ(ftmReply(6, 2), reply(writeRequest("/nowhere/b;append:1", 0, "abc")));
   EXPECT_TRUE(client->records().empty());
 }
 
