@@ -150,6 +150,50 @@ TEST(FactorySimDiag, EveryStationCommandAnswers) {
             sim_root::readNode("/cache/recovery/command"));
 }
 
+// A fresh phone without a test application: what nobody answered, or what
+// was never stored, is no value; what the phone can do itself it does.
+TEST(FactorySimDiag, NoAnswerIsNoValue) {
+  sim_phone::factory_sim sim(std::vector<std::string>{});
+  ASSERT_TRUE(sim.ready());
+  sim_root::clearCommandLog();
+  // Queries the application would answer: no value, status 1.
+  for (uint16_t cmd : {0, 76}) {
+    SCOPED_TRACE(cmd);
+    EXPECT_EQ(stationReply(cmd, ""), sim.diag(stationRequest(cmd)));
+  }
+  // No wifi or Bluetooth address stored: status 1, no bytes.
+  for (uint8_t which : {0, 1}) {
+    SCOPED_TRACE(which);
+    EXPECT_EQ(diag_test::facStatusReply(4, 1, 23, 1), sim.diag(facRequest(4, 1, 0, {which})));
+  }
+  // Carrier words that would select a package they do not name: "ok", and
+  // nothing is switched.
+  for (const char* word : {"", "india\r\n"}) {
+    EXPECT_EQ(stationReply(58, "ok"), sim.diag(switchRequest(word)));
+  }
+  // A name with ';' that the phone opens is written and read there.
+  Packet write = bytes(std::string("a;b.txt\0\0", 9));
+  putU16(write, write.size(), 2);
+  write.insert(write.end(), {'h', 'i'});
+  EXPECT_EQ(ftmReply(6, 0), sim.diag(ftmRequest(6, write)));
+  EXPECT_EQ("hi", sim_root::readNode("/data/vendor/fac_sources/FTM_AP/a;b.txt"));
+  Packet read;
+  putU32(read, 0, 0);
+  putU16(read, 4, 100);
+  const std::string name("a;b.txt\0", 8);
+  read.insert(read.end(), name.begin(), name.end());
+  Packet readData;
+  putU32(readData, 0, 2);
+  putU32(readData, 4, 0);
+  putU16(readData, 8, 2);
+  readData.insert(readData.end(), {'h', 'i'});
+  EXPECT_EQ(ftmReply(5, 0, readData, 1046), sim.diag(ftmRequest(5, read)));
+
+  usleep(300000);  // a switch thread, had one started, would have run by now
+  EXPECT_EQ("", sim_root::commandLog());
+  EXPECT_FALSE(sim_root::exists("/cache/recovery/command"));
+}
+
 TEST(FactorySimDiag, WipeEndsThePhoneProcess) {
   sim_phone::factory_sim sim(std::vector<std::string>{});
   ASSERT_TRUE(sim.ready());
