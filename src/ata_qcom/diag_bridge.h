@@ -4,7 +4,10 @@
 // initDiag recorded, and gives back what the caller reads. The router
 // answers in the calling thread. Without a hub the message stays unanswered
 // (result 1).
+#include <stdint.h>
+
 #include <string>
+#include <type_traits>
 
 #include "ata/ata_msg.h"
 
@@ -25,3 +28,14 @@ ata_msg_t send_AT_cmd(std::string text);
 int run_case(int id, const char* name);
 // ctrl words with cmd = id; the answered result.
 int ctr_velqari(int id, const char* name);
+
+// A status field of type T for a result that decides it whole: 0 for 0,
+// else the result's low bits, or 1 when those are 0 (a result of 256 or
+// 65536 must not read as passed).
+template <typename T>
+T result_status(int32_t result) {
+  static_assert(std::is_unsigned<T>::value, "a status field is unsigned");
+  if (result == 0) return 0;
+  const auto low = static_cast<T>(result);
+  return low != 0 ? low : T{1};
+}

@@ -38,11 +38,7 @@ void* fac_query_text(const char* func, void* req_pkt, uint16_t pkt_len, unsigned
                            [&](uint8_t* rsp) { fac_put_answer(rsp, rsp_len, send_query_cmd(words)); });
 }
 
-uint8_t fac_result_status(int32_t result) {
-  if (result == 0) return 0;
-  const auto low = static_cast<uint8_t>(result & 0xFF);
-  return low != 0 ? low : 1;
-}
+uint8_t fac_result_status(int32_t result) { return result_status<uint8_t>(result); }
 
 void* fac_query_status(const char* func, void* req_pkt, uint16_t pkt_len, unsigned int rsp_len,
                        const std::string& words) {

@@ -306,7 +306,7 @@ void* qendiag_fac_write_ata_flag(void* req_pkt, uint16_t pkt_len) {
 void* qendiag_fac_exit_velqari(void* req_pkt, uint16_t pkt_len) {
   return qendiag_fac_reply(__func__, req_pkt, pkt_len, kStatusReply, 0, kFacResult,
                            [](uint8_t* rsp) {
-                             if (ctr_velqari(0, "exit_velqari") == 0) rsp[kFacResultOffset] = 0;
+                             rsp[kFacResultOffset] = fac_result_status(ctr_velqari(0, "exit_velqari"));
                            });
 }
 

@@ -32,7 +32,7 @@ constexpr char kAppVersion[] = "200";
 
 std::string dir() { return ftm_ap_dir; }
 
-uint16_t statusOf(int32_t result) { return static_cast<uint16_t>(result); }
+uint16_t statusOf(int32_t result) { return result_status<uint16_t>(result); }
 
 // The commands whose whole work is one message and its answered result.
 void* resultOnly(const char* name, uint16_t id, const char* sub, std::string text) {

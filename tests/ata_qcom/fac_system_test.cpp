@@ -99,6 +99,17 @@ TEST_F(FacSystem, WordsAndTheirStatus) {
       {"NFC SIM 2", facRequest(0, 26, 0, {2}), reply(26, 17, 0), {"ctrl nfc_sim,sim2"}},
       {"sync", facRequest(0, 31), reply(31, 17, 0), {"ctrl SYNC"}},
   });
+  // The exit's status is its answered result, never a passed 0 for a
+  // result whose low byte is 0.
+  const struct {
+    int32_t result;
+    uint8_t status;
+  } kExits[] = {{0, 0}, {1, 1}, {7, 7}, {256, 1}, {258, 2}};
+  for (const auto& c : kExits) {
+    SCOPED_TRACE(c.result);
+    table.script("exit_velqari", c.result, "");
+    EXPECT_EQ(reply(16, 20, c.status), send(facRequest(0, 16)));
+  }
   // The sleep number needs its four bytes.
   const Packet shortSleep = facRequest(0, 12, 0, {30});
   EXPECT_EQ(diag_test::errorReply(20, diag_test::withError(shortSleep, 3)), send(shortSleep));

@@ -14,6 +14,7 @@
 #include "control/diag_control.h"
 #include "control/property_control.h"
 #include "diag_packets.h"
+#include "recording_table.h"
 #include "support/fakes/fake_custom_nv.h"
 #include "support/sim_root.h"
 
@@ -309,6 +310,23 @@ TEST_F(Ftm, ClientCommandsSendTheirMessageAndReportItsResult) {
       EXPECT_EQ(c.sub, std::string(client->records()[0].sub));
       EXPECT_EQ(c.msg, std::string(client->records()[0].msg));
     }
+  }
+}
+
+// The status is 16 bits wide: a result whose low 16 bits are 0 must not
+// read as a pass.
+TEST_F(Ftm, ResultsWiderThanTheStatusNeverReadAsPassed) {
+  diag_test::RecordingTable table;
+  diag_test::RoutedTables routed(ataFactoryComm::instantiate(), &table);
+  const struct Case {
+    int32_t result;
+    uint16_t status;
+  } cases[] = {{0, 0}, {1, 1}, {300, 300}, {65536, 1}, {65537, 1}, {0x20000, 1},
+               {0x10002, 2}, {-1, 0xFFFF}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.result);
+    table.answerResult = c.result;
+    EXPECT_EQ(ftmReply(3, c.status), reply(ftmRequest(3, bytes(std::string("KEY\0", 4)))));
   }
 }
 
