@@ -236,13 +236,15 @@ void* qendiag_fac_alipay_secret_key(void* req_pkt, uint16_t pkt_len) {
 void* qendiag_fac_exec_check_googlekey(void* req_pkt, uint16_t pkt_len) {
   return qendiag_fac_reply(__func__, req_pkt, pkt_len, kStatusReply, 0, kFacResult,
                            [](uint8_t* rsp) {
-                             const bool ok =
-                                 contains(exe_sh_cmd("check_voucher"), "success") &&
-                                 serviceReports("check_keymaster_factory",
-                                                "persist.vendor.keymaster.ready") &&
-                                 serviceReports("check_keybox_factory",
-                                                "persist.vendor.keybox.ready");
-                             if (ok) rsp[kFacResultOffset] = 0;
+                             // Every step runs, in order: a failed voucher
+                             // check must not keep the two services from
+                             // starting.
+                             const bool voucher = contains(exe_sh_cmd("check_voucher"), "success");
+                             const bool keymaster = serviceReports(
+                                 "check_keymaster_factory", "persist.vendor.keymaster.ready");
+                             const bool keybox = serviceReports("check_keybox_factory",
+                                                                "persist.vendor.keybox.ready");
+                             if (voucher && keymaster && keybox) rsp[kFacResultOffset] = 0;
                            });
 }
 

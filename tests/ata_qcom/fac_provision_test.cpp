@@ -155,11 +155,17 @@ TEST_F(FacProvision, AttestationKeyCheck) {
   EXPECT_EQ(reply(20, 20, 0), send(facRequest(0, 20)));
   EXPECT_EQ("check_keybox_factory", sim_props::get("ctl.start"));
 
+  // A failed step fails the check, and the steps after it still run: the
+  // key box check is started each time.
+  sim_props::set("ctl.start", "");
   sim_props::failNextSet();  // the key master check cannot be started
   EXPECT_EQ(reply(20, 20, 1), send(facRequest(0, 20)));
+  EXPECT_EQ("check_keybox_factory", sim_props::get("ctl.start"));
 
+  sim_props::set("ctl.start", "");
   tool("check_voucher", "voucher missing");
   EXPECT_EQ(reply(20, 20, 1), send(facRequest(0, 20)));
+  EXPECT_EQ("check_keybox_factory", sim_props::get("ctl.start"));
 }
 
 // ---- attestation key data --------------------------------------------------
