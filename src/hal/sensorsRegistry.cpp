@@ -237,7 +237,10 @@ int32_t Sensors::read_als_calibration_coef() {
   MMI_LOGI("cal_file:%s", calName.c_str());
   Sensor_rev rev;
   if (!__get_Sensor_rev_from_file(light, kSensorRegistryDir + calName, calName, rev)) return -1;
-  return scale_to_int32(rev.x.data, 1000);
+  // The product is taken in float, the field's own type: in double, 0.7f
+  // (0.69999998...) would give 699 instead of 700.
+  const float scaled = rev.x.data * 1000.0f;
+  return scale_to_int32(scaled, 1);
 }
 
 namespace {

@@ -111,6 +111,22 @@ TEST_F(SensorsRegistryTest, LightSensorComparesVersionsAndReadsCoefficients) {
   EXPECT_FALSE(sensors->als_leak);
 }
 
+// The coefficient is the float field times 1000, in float: decimal values
+// that float holds just below themselves must not lose their last unit.
+TEST_F(SensorsRegistryTest, LightCoefficientIsTheFloatTimesAThousand) {
+  writeEntry(kAlsEntry, kAlsCal);
+  const struct Case {
+    double data;
+    int32_t coef;
+  } kCases[] = {{0.7, 700},   {1.234, 1234}, {2.01, 2010}, {0.29, 290},
+                {-0.7, -700}, {1.25, 1250},  {0.0004, 0}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.data);
+    writeCal(kAlsCal, {{"scale", 1, c.data}});
+    EXPECT_EQ(sensors->read_als_calibration_coef(), c.coef);
+  }
+}
+
 TEST_F(SensorsRegistryTest, ProximityItemsAndUnsupportedTypes) {
   writeCal("lx11_ps_cal", {{"near_threshold", 4, 120}});
   Sensor_rev rev = unread();
