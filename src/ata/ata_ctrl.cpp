@@ -50,11 +50,17 @@ Handler itemIs(Client* c, const char* text, Op op) {
   return [c, text, op](ATParameter& p) { return std::invoke(op, *c, paramItem(p) == text); };
 }
 
-// The factory NV store of the facade copied when the table was built. The
-// live instance is asked too: a facade destroyed since then is not used.
+// The factory NV store of the facade copied when the table was built, only
+// while that facade is still the live instance: one destroyed since (another
+// may have been built since) is freed memory.
 factoryNv* copiedNv(const ata_base& table) {
-  if (table.facade == nullptr || bspFactoryComm::getInstance() == nullptr) {
+  bspFactoryComm* live = bspFactoryComm::getInstance();
+  if (table.facade == nullptr || live == nullptr) {
     MMI_LOGE("bspFactoryComm is null");
+    return nullptr;
+  }
+  if (table.facade != live) {
+    MMI_LOGE("bspFactoryComm copied by the table is gone");
     return nullptr;
   }
   return table.facade->mFactoryNv;

@@ -406,4 +406,16 @@ TEST_F(CtrlTest, FacadeWordsFailOnceTheFacadeIsGone) {
   expectFacadeWordsFail(*table);
 }
 
+// Another facade built after the copied one went: the copy is still freed
+// memory, and the serial-number words fail without touching it.
+TEST_F(CtrlTest, AFacadeBuiltAfterTheCopiedOneWentIsNotTheCopy) {
+  facade.reset();
+  bspFactoryComm second;
+  ASSERT_NE(table->facade, &second);
+  EXPECT_EQ(ask("setSn,SN1").serial, kFail);
+  EXPECT_EQ(ask("setPhonesn,PSN1").serial, kFail);
+  EXPECT_TRUE(sim_log::logged("", "bspFactoryComm copied by the table is gone"));
+  EXPECT_EQ(ask("setPressureData,9").serial, kPass);  // the instance words use the new one
+}
+
 }  // namespace
