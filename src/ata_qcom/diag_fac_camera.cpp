@@ -46,16 +46,16 @@ void* verdictReply(const char* func, void* req_pkt, uint16_t pkt_len, size_t nee
                            });
 }
 
-// One iris getter whose text is a number: the number as a byte at 17.
+// One iris getter whose text is a number: any text read is a reading, its
+// leading decimal number (0 without digits) as a byte at 17.
 void* irisValue(const char* func, void* req_pkt, uint16_t pkt_len,
                 std::string (drivernode::*get)()) {
   return qendiag_fac_reply(func, req_pkt, pkt_len, kStatusReply, 0, kFacResult,
                            [&](uint8_t* rsp) {
                              getDriverNode();
-                             const std::optional<long> value =
-                                 parse_decimal((mDrivernode->*get)(), LONG_MIN, LONG_MAX);
-                             if (!value) return;
-                             rsp[kFacTextOffset] = static_cast<uint8_t>(*value);
+                             const std::string text = (mDrivernode->*get)();
+                             if (text.empty()) return;
+                             rsp[kFacTextOffset] = static_cast<uint8_t>(parse_int(text).value_or(0));
                              rsp[kFacResultOffset] = 0;
                            });
 }
@@ -74,8 +74,10 @@ void* startApk(const char* func, void* req_pkt, uint16_t pkt_len, const std::str
 }  // namespace
 
 void getDriverNode() {
-  static std::once_flag once;
-  std::call_once(once, [] { mDrivernode = new drivernode(new interfaceConf()); });
+  // A host may have set its own object first: it is kept, not replaced.
+  static std::mutex lock;
+  std::lock_guard<std::mutex> guard(lock);
+  if (mDrivernode == nullptr) mDrivernode = new drivernode(new interfaceConf());
 }
 
 bool readVRCheckFile() {
@@ -86,7 +88,8 @@ bool readVRCheckFile() {
   }
   char buf[kVRCheckMax + 1] = {};
   const ssize_t n = read_fully(fd.get(), buf, kVRCheckMax);
-  const std::string text(buf, n > 0 ? static_cast<size_t>(n) : 0);
+  // A C text: what follows a NUL is not part of the verdict.
+  const std::string text(buf, strnlen(buf, n > 0 ? static_cast<size_t>(n) : 0));
   MMI_LOGI("%s VRCheck is %s\n", kVRCheckFile, text.c_str());
   // The whole text, not a prefix of it: "o" is not a verdict.
   return text.size() == 2 && strncasecmp(text.c_str(), "ok", 2) == 0;

@@ -11,6 +11,8 @@
 
 #include "ata_qcom/diag_audio.h"
 #include "ata_qcom/diag_fac_camera.h"
+#include "conf/interfaceConf.h"
+#include "hal/drivernode.h"
 #include "diag_packets.h"
 #include "recording_table.h"
 #include "support/sim_root.h"
@@ -77,13 +79,23 @@ TEST_F(FacCamera, IrisItemsFromTheDriverNodes) {
   EXPECT_EQ(facStatusReply(18, 3, 36, 0, "IRIS-CAM-0123456"), send(facRequest(18, 3)));
   EXPECT_EQ(facStatusReply(18, 4, 20, 0, "\x01"), send(facRequest(18, 4)));
   EXPECT_EQ(facStatusReply(18, 5, 20, 0), send(facRequest(18, 5)));
-  // No number is no reading.
+  // A text without digits is read as 0, as atoi reads it.
+  EXPECT_EQ(facStatusReply(18, 6, 20, 0), send(facRequest(18, 6)));
+  sim_root::writeNode(kIrisRecognition, "\n");  // an empty text is no reading
   EXPECT_EQ(facStatusReply(18, 6, 20, 1), send(facRequest(18, 6)));
   sim_root::removeNode(kIrisCamera);
   sim_root::removeNode(kIrisLed);
   EXPECT_EQ(facStatusReply(18, 3, 36, 1), send(facRequest(18, 3)));
   EXPECT_EQ(facStatusReply(18, 4, 20, 1), send(facRequest(18, 4)));
   EXPECT_TRUE(table.offered().empty());
+}
+
+// The object a host set before the first request is the one used.
+TEST(FacCameraDriverNode, OneTheHostSetIsKept) {
+  drivernode* host = new drivernode(new interfaceConf());
+  mDrivernode = host;
+  getDriverNode();
+  EXPECT_EQ(host, mDrivernode);
 }
 
 TEST(FacCameraDriverNode, MadeOnceForAllThreads) {
@@ -103,12 +115,16 @@ TEST(FacCameraDriverNode, MadeOnceForAllThreads) {
 TEST_F(FacCamera, VRCheckFile) {
   const struct {
     const char* text;  // nullptr: no file
+    size_t size;
     uint8_t status;
-  } cases[] = {{"OK", 0}, {"ok", 0}, {"", 1}, {"o", 1}, {"okay", 1}, {nullptr, 1}};
+  } cases[] = {{"OK", 2, 0},      {"ok", 2, 0}, {"OK\0x", 4, 0},  // a C text: up to its NUL
+               {"", 0, 1},        {"o", 1, 1},  {"okay", 4, 1},
+               {"\0OK", 3, 1},   {nullptr, 0, 1}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.text != nullptr ? c.text : "(missing)");
+    const std::string text = c.text != nullptr ? std::string(c.text, c.size) : "(missing)";
+    SCOPED_TRACE(text);
     if (c.text != nullptr) {
-      sim_root::writeNode(kVRCheck, c.text);
+      sim_root::writeNode(kVRCheck, text);
     } else {
       sim_root::removeNode(kVRCheck);
     }
