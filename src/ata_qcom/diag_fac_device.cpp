@@ -213,9 +213,9 @@ void* qendiag_fac_grdm_id(void* req_pkt, uint16_t pkt_len) {
   return qendiag_fac_reply(__func__, req_pkt, pkt_len, kGrdmReply, 0, kFacResult,
                            [](uint8_t* rsp) {
                              const ata_msg_t answer = send_AT_cmd("GRDMTEST=0,0");
+                             // The text goes with any result: the status says
+                             // whether it passed.
                              rsp[kFacResultOffset] = fac_result_status(answer.result);
-                             if (fac_answered(answer)) {
-                               fac_put_text(rsp, kGrdmReply, kFacTextOffset, answer.msg);
-                             }
+                             fac_put_text(rsp, kGrdmReply, kFacTextOffset, answer.msg);
                            });
 }

@@ -125,14 +125,24 @@ TEST_F(FacDevice, SdCardAndSimDetection) {
   EXPECT_EQ(24, table.seen.back().cmd);
 }
 
+// The answered text is copied whatever the result; the status is the result.
 TEST_F(FacDevice, GrdmIdIsARawAtWord) {
-  table.script("GRDMTEST=0,0", 0, "+GRDMTEST:0,0,OK");
-  const Packet req = facRequest(14, 0);
-  auto* rsp = static_cast<uint8_t*>(qendiag_fac_grdm_id(const_cast<uint8_t*>(req.data()),
-                                                        static_cast<uint16_t>(req.size())));
-  ASSERT_NE(nullptr, rsp);
-  EXPECT_EQ(facStatusReply(14, 0, 84, 0, "+GRDMTEST:0,0,OK"), Packet(rsp, rsp + 84));
-  EXPECT_EQ(std::vector<std::string>{" GRDMTEST=0,0"}, table.offered());
+  const struct Case {
+    int32_t result;
+    const char* text;
+    uint8_t status;
+  } kCases[] = {{0, "+GRDMTEST:0,0,OK", 0}, {3, "+GRDMTEST:ERROR", 3}, {256, "busy", 1}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.result);
+    table.clear();
+    table.script("GRDMTEST=0,0", c.result, c.text);
+    const Packet req = facRequest(14, 0);
+    auto* rsp = static_cast<uint8_t*>(qendiag_fac_grdm_id(const_cast<uint8_t*>(req.data()),
+                                                          static_cast<uint16_t>(req.size())));
+    ASSERT_NE(nullptr, rsp);
+    EXPECT_EQ(facStatusReply(14, 0, 84, c.status, c.text), Packet(rsp, rsp + 84));
+    EXPECT_EQ(std::vector<std::string>{" GRDMTEST=0,0"}, table.offered());
+  }
 }
 
 TEST(FacDeviceHelpers, GpioValue) {
