@@ -83,7 +83,9 @@ void* qendiag_fac_oem_read_singlesim_flag(void* req_pkt, uint16_t pkt_len) {
   return qendiag_fac_reply(func, req_pkt, pkt_len, kStatusReply, 0, kFacResult,
                            [func](uint8_t* rsp) {
                              const std::string flag = shown(oemUtils.getSingleSimFlag());
-                             if (parse_decimal(flag, 0, 255, true) == 1L) {
+                             // Read as atoi reads it: "1" followed by other
+                             // bytes is 1.
+                             if (parse_int(flag).value_or(0) == 1) {
                                MMI_LOG_AS(3, func, "oem read OK cid=%s", flag.c_str());
                                rsp[kFacResultOffset] = 0;
                              } else {

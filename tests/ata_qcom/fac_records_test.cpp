@@ -64,6 +64,23 @@ TEST_F(FacRecords, SingleSimFlag) {
   EXPECT_TRUE(logged("qendiag_fac_oem_read_singlesim_flag", "oem read OK cid=1"));
 }
 
+// The stored flag is read as a leading decimal number.
+TEST_F(FacRecords, SingleSimFlagIsTheLeadingNumber) {
+  const struct Case {
+    std::string flag;
+    uint8_t status;
+  } kCases[] = {{"1", 0},   {"1x", 0},  {" 1", 0}, {"+1", 0}, {"01", 0}, {"1\n", 0},
+                {"", 1},    {"2", 1},   {"x1", 1}, {"11", 1}, {"-1", 1}, {"0", 1}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.flag);
+    FakeCustomNv::CUSTOM_PRODUCT_INFO product;
+    memset(&product, 0, sizeof(product));
+    memcpy(product.singleSimFlag, c.flag.data(), c.flag.size());
+    nv->store(kReadProduct, product);
+    EXPECT_EQ(reply(23, 20, c.status), send(facRequest(0, 23)));
+  }
+}
+
 TEST_F(FacRecords, CidAndMidRoundTrip) {
   const struct {
     uint32_t write;
