@@ -256,12 +256,5 @@ void* ftm_clearFingerprintData(void*, unsigned short) {
 void* ftm_cid_close_diag(void*, unsigned short) {
   uint8_t* rsp = ftm_reply(__func__, 252, kFtmReplySize);
   if (rsp == nullptr) return nullptr;
-  customNvUtils::USB_PORT_CTR record;
-  memset(&record, 0, sizeof(record));
-  bool written = false;
-  if (oemUtils.get_usb_port_ctr(record)) {
-    record.diag_disabled = 1;
-    written = oemUtils.set_usb_port_ctr(record);
-  }
-  return ftm_status(rsp, written ? 0 : 1);
+  return ftm_status(rsp, oemUtils.disableDiag(true) ? 0 : 1);
 }

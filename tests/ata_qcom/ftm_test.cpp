@@ -5,12 +5,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "ata/ataFactoryComm.h"
 #include "ata/fake_client.h"
+#include "utils/customNvUtils.h"
 #include "control/diag_control.h"
 #include "control/property_control.h"
 #include "diag_packets.h"
@@ -381,6 +386,30 @@ TEST_F(Ftm, CloseDiagWritesTheUsbPortRecord) {
   EXPECT_EQ(1, nv->storedRecord<fakes::FakeCustomNv::USB_PORT_CTR>(1).diag_disabled);
   nv->answer(0).b = false;
   EXPECT_EQ(ftmReply(252, 1), reply(ftmRequest(252)));
+}
+
+// The record is read, changed and written back under the record lock: a
+// second writer that comes while the command reads it waits for the write.
+TEST_F(Ftm, CloseDiagHoldsTheRecordLock) {
+  android::sp<fakes::FakeCustomNv> nv = new fakes::FakeCustomNv;
+  nv->registerAsService();
+  std::atomic<bool> first{true};
+  std::thread other;
+  std::promise<void> otherDone;
+  std::future<void> otherFinished = otherDone.get_future();
+  nv->answer(1).during = [&] {
+    if (!first.exchange(false)) return;
+    other = std::thread([&] {
+      oemUtils.disableDiag(false);
+      otherDone.set_value();
+    });
+    // Without the lock the other writer would finish inside this read.
+    EXPECT_EQ(std::future_status::timeout,
+              otherFinished.wait_for(std::chrono::milliseconds(300)));
+  };
+  EXPECT_EQ(ftmReply(252, 0), reply(ftmRequest(252)));
+  other.join();
+  EXPECT_EQ(0, nv->storedRecord<fakes::FakeCustomNv::USB_PORT_CTR>(1).diag_disabled);
 }
 
 TEST_F(Ftm, NoReplyBufferMeansNothingDone) {
