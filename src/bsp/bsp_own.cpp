@@ -4,6 +4,7 @@
 #include "bsp/bspFactoryComm.h"
 
 #include <cutils/properties.h>
+#include <string.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -47,7 +48,11 @@ bool bspFactoryComm::setFactoryProp(const std::string& key, const std::string& v
 }
 
 std::string bspFactoryComm::getFactoryProp(const std::string& key, const std::string& def) {
-  return property_text(key.c_str(), def.c_str());
+  // The default is the caller's own text, returned whole: through
+  // property_get it would be cut to a property value's size.
+  char value[PROPERTY_VALUE_MAX] = {};
+  if (property_get(key.c_str(), value, "") <= 0) return def;
+  return std::string(value, strnlen(value, sizeof(value)));
 }
 
 std::string bspFactoryComm::run_sh_cmd(std::string command) { return exe_sh_cmd(command); }

@@ -112,6 +112,9 @@ TEST_F(FacadeOwn, FactoryPropertiesSetAndReadWithTheirDefault) {
   EXPECT_EQ(facade.getFactoryProp("persist.vendor.fac.sample", "none"), "7");
   sim_props::failNextSet();
   EXPECT_FALSE(facade.setFactoryProp("persist.vendor.fac.sample", "8"));
+  // A default longer than a property value comes back whole.
+  const std::string longDefault(300, 'd');
+  EXPECT_EQ(facade.getFactoryProp("persist.vendor.fac.unset", longDefault), longDefault);
 }
 
 TEST_F(FacadeOwn, ShellCommandAnswersItsWholeOutput) {
