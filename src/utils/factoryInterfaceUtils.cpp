@@ -336,8 +336,8 @@ bool factoryInterfaceUtils::set_hbm(int32_t value) {
 bool factoryInterfaceUtils::set_doze(int32_t value) {
   return valueOf(__func__, false, &FI::set_doze, value);
 }
-bool factoryInterfaceUtils::opt_back_flashLight(bool back, bool on) {
-  return valueOf(__func__, false, &FI::opt_back_flashLight, back, on);
+bool factoryInterfaceUtils::opt_back_flashLight(bool on, bool cold) {
+  return valueOf(__func__, false, &FI::opt_back_flashLight, on, cold);
 }
 bool factoryInterfaceUtils::opt_backlight(int32_t type, int32_t value) {
   return valueOf(__func__, false, &FI::opt_backlight, type, value);

@@ -112,7 +112,7 @@ class factoryInterfaceUtils {
   int32_t get_backlight();  // 102
   bool set_hbm(int32_t value);  // 103
   bool set_doze(int32_t value);  // 104
-  bool opt_back_flashLight(bool back, bool on);  // 107
+  bool opt_back_flashLight(bool on, bool cold);  // 107
   bool opt_backlight(int32_t type, int32_t value);  // 108
   std::string getCpuFreq();  // 116
   std::string get_cpuname();  // 117

@@ -131,7 +131,7 @@ using ::android::hardware::Return;
   M(104, Return<bool>, set_doze, (int32_t value), (value))                                           \
   M(105, Return<void>, reserved105, (), ())                                                          \
   M(106, Return<void>, reserved106, (), ())                                                          \
-  M(107, Return<bool>, opt_back_flashLight, (bool back, bool on), (back, on))                        \
+  M(107, Return<bool>, opt_back_flashLight, (bool on, bool cold), (on, cold))                        \
   M(108, Return<bool>, opt_backlight, (int32_t type, int32_t value), (type, value))                  \
   M(109, Return<void>, reserved109, (), ())                                                          \
   M(110, Return<void>, reserved110, (), ())                                                          \
