@@ -70,14 +70,20 @@ inline ssize_t read_fully(int fd, void* buf, size_t len) {
   return static_cast<ssize_t>(got);
 }
 
+// Writes up to `len` bytes, resuming after short writes, until all are
+// written or a write fails: the count written (errno tells why it is short).
+inline size_t write_counted(int fd, const void* data, size_t len) {
+  const char* p = static_cast<const char*>(data);
+  size_t done = 0;
+  while (done < len) {
+    const ssize_t n = retry_eintr([&] { return ::write(fd, p + done, len - done); });
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return done;
+}
+
 // Writes all `len` bytes, resuming after short writes; false on an error.
 inline bool write_fully(int fd, const void* data, size_t len) {
-  const char* p = static_cast<const char*>(data);
-  while (len > 0) {
-    const ssize_t n = retry_eintr([&] { return ::write(fd, p, len); });
-    if (n <= 0) return false;
-    p += n;
-    len -= static_cast<size_t>(n);
-  }
-  return true;
+  return write_counted(fd, data, len) == len;
 }

@@ -41,17 +41,19 @@ constexpr unsigned kSizeReply = 24;
 constexpr size_t kSizeValueOffset = 16;
 constexpr size_t kSizeStatusOffset = 20;
 
-// The query's answer, every "G" removed, as a whole decimal number of at
-// least `min`; anything else (an unanswered query, a negative size, a text
-// that is no number) is a value that cannot be read.
-void* sizeReply(const char* func, void* req_pkt, uint16_t pkt_len, const char* words, long min) {
+// The query's answer (every "G" removed for the sizes, which come in G) as
+// a whole decimal number of at least `min`; anything else (an unanswered
+// query, a negative size, a text that is no number) is a value that cannot
+// be read.
+void* sizeReply(const char* func, void* req_pkt, uint16_t pkt_len, const char* words, long min,
+                bool inG) {
   return qendiag_fac_reply(func, req_pkt, pkt_len, kSizeReply, 0, 0, [&](uint8_t* rsp) {
     rsp[kSizeStatusOffset] = 1;
     const ata_msg_t answer = send_query_cmd(words);
     std::optional<long> value;
     if (fac_answered(answer)) {
       std::string text = answer.msg;
-      text.erase(std::remove(text.begin(), text.end(), 'G'), text.end());
+      if (inG) text.erase(std::remove(text.begin(), text.end(), 'G'), text.end());
       value = parse_decimal(text, -1, UINT32_MAX, true);
     }
     if (!value || *value < min) {
@@ -82,9 +84,10 @@ bool qendiag_write_misc() {
     MMI_LOGE("qendiag_write_misc:fail to fseek position");
     return false;
   }
-  const int total = static_cast<int>(sizeof(kFuseFlag) - 1);
-  const bool written = write_fully(fd.get(), kFuseFlag, sizeof(kFuseFlag) - 1);
-  MMI_LOGI("commands is %d/%d", written ? total : 0, total);
+  const size_t total = sizeof(kFuseFlag) - 1;
+  const size_t count = write_counted(fd.get(), kFuseFlag, total);
+  MMI_LOGI("commands is %d/%d", static_cast<int>(count), static_cast<int>(total));
+  const bool written = count == total;
   // A flag that did not reach storage is not written: the next boot reads it.
   const bool synced = written && retry_eintr([&] { return fsync(fd.get()); }) == 0;
   return fd.reset() == 0 && synced;
@@ -192,15 +195,15 @@ int check_camera_cali_flag() {
 }
 
 void* qendiag_fac_check_rom_size(void* req_pkt, uint16_t pkt_len) {
-  return sizeReply(__func__, req_pkt, pkt_len, "ROM", 0);
+  return sizeReply(__func__, req_pkt, pkt_len, "ROM", 0, true);
 }
 
 void* qendiag_fac_check_ram_size(void* req_pkt, uint16_t pkt_len) {
-  return sizeReply(__func__, req_pkt, pkt_len, "RAM", 0);
+  return sizeReply(__func__, req_pkt, pkt_len, "RAM", 0, true);
 }
 
 void* qendiag_fac_get_cpu_max_freq_size(void* req_pkt, uint16_t pkt_len) {
-  return sizeReply(__func__, req_pkt, pkt_len, "CPU_Freq", 1);
+  return sizeReply(__func__, req_pkt, pkt_len, "CPU_Freq", 1, false);
 }
 
 void* qendiag_fac_write_fuse_flag(void* req_pkt, uint16_t pkt_len) {

@@ -2,6 +2,8 @@
 // information, the camera flag, the LED tip, sleep, the drive-node stub, the
 // flags, the NFC SIM choice, sync and the pressure test.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <string>
@@ -66,6 +68,7 @@ TEST_F(FacSystem, SizesAreWholeNumbers) {
       {"frequency", 2, "CPU_Freq", RecordingTable::Reply{0, "2400000"}, sizeReply(2, 2400000, 0)},
       {"frequency 0", 2, "CPU_Freq", RecordingTable::Reply{0, "0"}, sizeReply(2, 0, 1)},
       {"frequency failed", 2, "CPU_Freq", RecordingTable::Reply{1, "2400000"}, sizeReply(2, 0, 1)},
+      {"frequency is not in G", 2, "CPU_Freq", RecordingTable::Reply{0, "2400G"}, sizeReply(2, 0, 1)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -165,6 +168,19 @@ TEST_F(FacSystem, FuseFlagOnTheMiscPartition) {
   EXPECT_EQ(std::string(32768, '\0'), misc.substr(0, 32768));
   EXPECT_EQ(std::string(65536 - 32779, '\0'), misc.substr(32779));
   EXPECT_TRUE(logged("qendiag_write_misc", "commands is 11/11"));
+
+  // A partition that takes only part of the flag: the count written is
+  // logged, and the flag is not written.
+  struct rlimit saved;
+  ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
+  signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limit = saved;
+  limit.rlim_cur = 32768 + 5;
+  ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limit));
+  const Packet partial = send(facRequest(0, 4));
+  ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &saved));
+  EXPECT_EQ(reply(4, 21, 1), partial);
+  EXPECT_TRUE(logged("qendiag_write_misc", "commands is 5/11"));
 
   sim_root::removeNode(kMisc);
   EXPECT_EQ(reply(4, 21, 1), send(facRequest(0, 4)));
