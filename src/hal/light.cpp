@@ -25,8 +25,9 @@ namespace {
 constexpr int kBindAttempts = 4;
 constexpr int kBacklightTextSize = 256;
 
-// The lights binding: the handle, its death recipient and the types the
-// bound service reported, under the handle's one mutex.
+// The lights binding: the handle and the types the bound service reported,
+// under the handle lock; its death recipient, made once by the first lookup
+// (which the lookup lock lets only one caller run) and kept.
 serviceHandle<ILight, lightDeath, std::vector<Type>> sLight;
 
 void readSupportedTypes(const sp<ILight>& service, std::vector<Type>& types) {
