@@ -105,6 +105,39 @@ inline Packet ftmReply(uint16_t id, uint16_t status, const Packet& data = {}, si
   return p;
 }
 
+// FTM 5: read `max` bytes of the file `name` from `offset`.
+inline Packet ftmReadRequest(uint32_t offset, uint16_t max, const std::string& name) {
+  Packet data;
+  putU32(data, 0, offset);
+  putU16(data, 4, max);
+  data.insert(data.end(), name.begin(), name.end());
+  data.push_back(0);
+  return ftmRequest(5, data);
+}
+
+// FTM 6: write (or append) `content` to the file `name`; `declared` other
+// than -1 is the size field in place of the content's length.
+inline Packet ftmWriteRequest(const std::string& name, uint8_t append, const std::string& content,
+                              int declared = -1) {
+  Packet data(name.begin(), name.end());
+  data.push_back(0);
+  data.push_back(append);
+  putU16(data, data.size(), static_cast<uint16_t>(declared < 0 ? content.size() : declared));
+  data.insert(data.end(), content.begin(), content.end());
+  return ftmRequest(6, data);
+}
+
+// The 1046-byte reply of an FTM read: file size, offset, count and the bytes.
+inline Packet ftmReadReply(uint16_t status, uint32_t fileSize, uint32_t offset,
+                           const std::string& content) {
+  Packet data;
+  putU32(data, 0, fileSize);
+  putU32(data, 4, offset);
+  putU16(data, 8, static_cast<uint16_t>(content.size()));
+  data.insert(data.end(), content.begin(), content.end());
+  return ftmReply(5, status, data, 1046);
+}
+
 // A factory handler's reply of `length` bytes before its work: the request's
 // header (error 0, group, sub-command, type 0), then zeros.
 inline Packet facReply(uint16_t group, uint32_t sub, size_t length) {

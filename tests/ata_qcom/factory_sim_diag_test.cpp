@@ -172,22 +172,10 @@ TEST(FactorySimDiag, NoAnswerIsNoValue) {
     EXPECT_EQ(stationReply(58, "ok"), sim.diag(switchRequest(word)));
   }
   // A name with ';' that the phone opens is written and read there.
-  Packet write = bytes(std::string("a;b.txt\0\0", 9));
-  putU16(write, write.size(), 2);
-  write.insert(write.end(), {'h', 'i'});
-  EXPECT_EQ(ftmReply(6, 0), sim.diag(ftmRequest(6, write)));
+  EXPECT_EQ(ftmReply(6, 0), sim.diag(diag_test::ftmWriteRequest("a;b.txt", 0, "hi")));
   EXPECT_EQ("hi", sim_root::readNode("/data/vendor/fac_sources/FTM_AP/a;b.txt"));
-  Packet read;
-  putU32(read, 0, 0);
-  putU16(read, 4, 100);
-  const std::string name("a;b.txt\0", 8);
-  read.insert(read.end(), name.begin(), name.end());
-  Packet readData;
-  putU32(readData, 0, 2);
-  putU32(readData, 4, 0);
-  putU16(readData, 8, 2);
-  readData.insert(readData.end(), {'h', 'i'});
-  EXPECT_EQ(ftmReply(5, 0, readData, 1046), sim.diag(ftmRequest(5, read)));
+  EXPECT_EQ(diag_test::ftmReadReply(0, 2, 0, "hi"),
+            sim.diag(diag_test::ftmReadRequest(0, 100, "a;b.txt")));
 
   usleep(300000);  // a switch thread, had one started, would have run by now
   EXPECT_EQ("", sim_root::commandLog());

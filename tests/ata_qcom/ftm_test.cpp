@@ -44,23 +44,11 @@ std::string text(const Packet& p, size_t at, size_t n) {
 }
 
 Packet readRequest(uint32_t offset, uint16_t max, const std::string& name) {
-  Packet data;
-  putU32(data, 0, offset);
-  putU16(data, 4, max);
-  data.insert(data.end(), name.begin(), name.end());
-  data.push_back(0);
-  return ftmRequest(5, data);
+  return diag_test::ftmReadRequest(offset, max, name);
 }
-
 Packet writeRequest(const std::string& name, uint8_t append, const std::string& content,
                     int declared = -1) {
-  Packet data = bytes(name);
-  data.push_back(0);
-  data.push_back(append);
-  const size_t at = data.size();
-  putU16(data, at, static_cast<uint16_t>(declared < 0 ? content.size() : declared));
-  data.insert(data.end(), content.begin(), content.end());
-  return ftmRequest(6, data);
+  return diag_test::ftmWriteRequest(name, append, content, declared);
 }
 
 class Ftm : public ::testing::Test {
@@ -211,18 +199,10 @@ TEST_F(Ftm, NamesWithASemicolonAreServedByThePhoneOnly) {
   addClient(0);
   EXPECT_EQ(ftmReply(6, 0), reply(writeRequest("a;append:1", 0, "abc")));
   EXPECT_EQ("abc", sim_root::readNode(kDir + "a;append:1"));
-  Packet data;
-  putU32(data, 0, 3);
-  putU32(data, 4, 1);
-  putU16(data, 8, 2);
-  data.insert(data.end(), {'b', 'c'});
-  EXPECT_EQ(ftmReply(5, 0, data, 1046), reply(readRequest(1, 10, "a;append:1")));
+  EXPECT_EQ(diag_test::ftmReadReply(0, 3, 1, "bc"), reply(readRequest(1, 10, "a;append:1")));
 
   // Not on the phone: answered as the client's failure without asking it.
-  Packet none;
-  putU32(none, 0, 0);
-  putU32(none, 4, 9);
-  EXPECT_EQ(ftmReply(5, 3, none, 1046), reply(readRequest(9, 10, "x;offset:9")));
+  EXPECT_EQ(diag_test::ftmReadReply(3, 0, 9, ""), reply(readRequest(9, 10, "x;offset:9")));
   EXPECT_EQ(ftmReply(6, 2), reply(writeRequest("/nowhere/b;append:1", 0, "abc")));
   EXPECT_TRUE(client->records().empty());
 }
