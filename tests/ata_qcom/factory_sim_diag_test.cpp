@@ -153,6 +153,7 @@ TEST(FactorySimDiag, EveryStationCommandAnswers) {
 // A fresh phone without a test application: what nobody answered, or what
 // was never stored, is no value; what the phone can do itself it does.
 TEST(FactorySimDiag, NoAnswerIsNoValue) {
+  sim_root::writeNode("/data/vendor/customnv/records", "");  // no record written yet
   sim_phone::factory_sim sim(std::vector<std::string>{});
   ASSERT_TRUE(sim.ready());
   sim_root::clearCommandLog();
