@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "ata/ata_port.h"
+
 class ata_chunk_splitter {
  public:
   enum class kind {
@@ -27,9 +29,10 @@ class ata_chunk_splitter {
   // each part follows the one before within kFrameGapMs.
   std::vector<piece> split(const char* buf, size_t count, long nowMs);
 
-  // Longest pause between the reads of one frame, the wait a line gets for
-  // its continuation.
-  static constexpr long kFrameGapMs = 200;
+  // Longest pause between the reads of one frame: a last piece under the
+  // port's 5 bytes comes only after the port's short-read wait, and the
+  // frame must still be whole then.
+  static constexpr long kFrameGapMs = kShortReadWaitMs + 500;
 
  private:
   enum class frame_state { kNone, kJoining, kSkipping };

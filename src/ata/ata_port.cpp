@@ -80,7 +80,7 @@ void initTermIO(int fd, int speedIndex) {
   tio.c_iflag &= ~(INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY);
   tio.c_oflag &= ~(ONLCR | OCRNL | OFILL | OFDEL | NLDLY);
   // Up to two seconds between bytes, so a line sent in pieces arrives whole.
-  tio.c_cc[VTIME] = 20;
+  tio.c_cc[VTIME] = kShortReadWaitMs / 100;
   tio.c_cc[VMIN] = 5;
   if (tcsetattr(fd, TCSANOW, &tio) != 0) MMI_LOGD("set terminal parameter fail");
   int lines = TIOCM_DTR | TIOCM_RTS;

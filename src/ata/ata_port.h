@@ -9,6 +9,9 @@ bool is_usb_state_plugin();
 // Opens and configures the port (115200, raw); the descriptor or -1.
 int open_usb(const char* path);
 int open_usb();  // "/dev/ttyGS0"
+// A read of fewer than the port's 5 bytes is handed over only after this
+// long without a further byte (its VTIME).
+constexpr long kShortReadWaitMs = 2000;
 // Raw 8N1 settings with hardware flow control at a speed index 0..8.
 void initTermIO(int fd, int speedIndex);
 // One read of at most size bytes into a zero-filled buf: the count, 0 for no

@@ -76,13 +76,15 @@ TEST(ChunkSplitter, FrameInSeveralReadsIsJoinedWhenEachFollowsWithinTheWait) {
   };
   const Case cases[] = {
       {"three reads", {{a, 0}, {b, 150}, {c + "AT+A\r\n", 300}}, {"F:" + f, "T:AT+A\r\n"}},
+      // A tail under the port's 5 bytes comes after its short-read wait.
+      {"short tail", {{f.substr(0, f.size() - 3), 0}, {f.substr(f.size() - 3), 2100}}, {"F:" + f}},
       // The trailer split between two reads.
       {"trailer split", {{f.substr(0, f.size() - 2), 0}, {f.substr(f.size() - 2), 10}}, {"F:" + f}},
       {"three header bytes, then the rest",
        {{f.substr(0, 3), 0}, {f.substr(3), 10}},
        {"F:" + f}},
       // Too late: the rest is text of its own; the start gets no reply.
-      {"pause", {{a, 0}, {"hello\r\n", 201}}, {"T:hello\r\n"}},
+      {"pause", {{a, 0}, {"hello\r\n", ata_chunk_splitter::kFrameGapMs + 1}}, {"T:hello\r\n"}},
       // A new line ends the frame in progress.
       {"new line", {{a, 0}, {"AT+A\r\n", 10}}, {"T:AT+A\r\n"}},
   };

@@ -309,4 +309,44 @@ TEST(FactorySim, StationBytesAreNeverDropped) {
   sim_props::clear("persist.vendor.factory.log.level");
 }
 
+// A station writes each frame at once; the port hands over a last piece
+// under 5 bytes only after its short-read wait, and the frame is still
+// answered whole: written and read back, or refused when it outgrows the
+// reader's buffer. Never taken for text.
+TEST(FactorySim, FramesWhoseLastPieceIsShortAreAnsweredWhole) {
+  sim_phone::factory_sim sim(std::vector<std::string>{});
+  ASSERT_TRUE(sim.ready());
+  serial_test::pty_station& port = sim.atStation();
+  ASSERT_TRUE(port.ok());
+  const std::string written("\x4B\x0B\xFD\x00\x00\x0A\x0D\x7E", 8);
+  const std::string refused("\x4B\x0B\xFD\x00\x01\x0A\x0D\x7E", 8);
+  const struct {
+    size_t length;
+    bool fits;  // within the reader's 8192-byte buffer
+  } kFrames[] = {{4096, true}, {4097, true}, {4098, true}, {4099, true},
+                 {8191, true}, {8192, true}, {8193, false}, {8194, false}};
+  char id = '\x50';
+  for (const auto& f : kFrames) {
+    SCOPED_TRACE(f.length);
+    const std::string payload = std::string(f.length - 18, 'p') + static_cast<char>(id);
+    ASSERT_TRUE(port.send(customNvFrame('\x01', id, std::string(2, '\0'), payload)));
+    EXPECT_EQ(port.receive(6000, written.size()), f.fits ? written : refused);
+    if (f.fits) {
+      // The payload's last byte, read back from where it was written.
+      const size_t last = payload.size() - 1;
+      std::string offset;
+      for (int b = 0; b < 4; b++) offset += static_cast<char>((last >> (8 * b)) & 0xFF);
+      const std::string read = std::string("\x4B\x0B\xFD\x00\x00\x01", 6) + id + '\0' +
+                               offset + std::string("\x01\x00", 2) + "\x0A\x0D\x7E";
+      ASSERT_TRUE(port.send(read));
+      const std::string back =
+          std::string("\x4B\x0B\xFD\x00\x00", 5) + id + std::string("\x00\x0A\x0D\x7E", 4);
+      EXPECT_EQ(port.receive(6000, back.size()), back);
+    }
+    id++;
+  }
+  EXPECT_EQ(port.receive(serial_test::kSilenceMs), "");  // nothing else, no text reply
+  EXPECT_EQ(sim.stop(), 0);
+}
+
 }  // namespace

@@ -16,6 +16,8 @@
 
 #include "ata/ataFactoryComm.h"
 #include "ata/ata_acm.h"
+#include "ata/ata_chunk.h"
+#include "ata/ata_port.h"
 #include "conf/interfaceConf.h"
 #include "control/hidl_control.h"
 #include "control/log_capture.h"
@@ -325,8 +327,9 @@ TEST_F(SerialReader, FramesOfManyReadsAreAnsweredOrRefused) {
 TEST_F(SerialReader, ThreeHeaderBytesAloneAreNoLine) {
   startReader();
   station.send(std::string("\x4B\x0B\xFD", 3));
-  // A chunk under five bytes waits out the port's two-second byte gap.
-  EXPECT_EQ(station.receive(2600), "");
+  // A chunk under five bytes waits out the port's two-second byte gap; the
+  // frame it may start then waits as long again for its rest.
+  EXPECT_EQ(station.receive(kShortReadWaitMs + ata_chunk_splitter::kFrameGapMs + 200), "");
   EXPECT_FALSE(sim_log::containsPart("NOT AT COMMAND:"));
   station.send("hello\r\n");
   EXPECT_EQ(station.receive(3000, 18), "\r\nNOT AT COMMAND\r\n");
