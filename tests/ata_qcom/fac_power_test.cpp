@@ -97,30 +97,24 @@ class GatedTable : public RecordingTable {
   bool open = false;
 };
 
-int threadCount() {
-  const std::string status = sim_root::readNode("/proc/self/status");
-  const size_t at = status.find("Threads:");
-  return at == std::string::npos ? -1 : atoi(status.c_str() + at + 8);
-}
-
 TEST(FacGroupsRepeated, IdleRequestsWhileOneRunsAddOneRunAndNoThread) {
   GatedTable table;
   diag_test::RoutedTables route{ataFactoryComm::instantiate(), &table};
   // Idle is counted once the diag stand-in's own threads have started.
   send(facRequest(3, 1, 0, {5}));
-  const int idle = threadCount();
+  const int idle = sim_root::threadsOf();
   ASSERT_EQ(reply(3, 0, 20, 0), send(facRequest(3, 0)));
   ASSERT_TRUE(table.waitFor(1, std::chrono::seconds(3)));  // running, held
   for (int i = 0; i < 299; ++i) ASSERT_EQ(reply(3, 0, 20, 0), send(facRequest(3, 0)));
-  EXPECT_LE(threadCount(), idle + 2);
+  EXPECT_LE(sim_root::threadsOf(), idle + 2);
   table.openGate();
   ASSERT_TRUE(table.waitFor(2, std::chrono::seconds(3)));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ((std::vector<std::string>{"ctrl power,sleep", "ctrl power,sleep"}), table.offered());
-  for (int i = 0; i < 100 && threadCount() > idle; ++i) {
+  for (int i = 0; i < 100 && sim_root::threadsOf() > idle; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  EXPECT_EQ(threadCount(), idle);
+  EXPECT_EQ(sim_root::threadsOf(), idle);
 }
 
 TEST_F(FacGroups, PowerOffByDirectRestart) {

@@ -242,21 +242,14 @@ TEST_F(FacSystem, LedTipClosesAfterItsDelay) {
   EXPECT_TRUE(logged("close_led_tip", "close led tip sucess"));
 }
 
-// Threads of this process.
-int threadCount() {
-  const std::string status = sim_root::readNode("/proc/self/status");
-  const size_t at = status.find("Threads:");
-  return at == std::string::npos ? -1 : atoi(status.c_str() + at + 8);
-}
-
 TEST_F(FacSystem, RepeatedLedTipRequestsShareOneTimer) {
   table.script("led,close", 0, "pass");
   // Idle is counted once the first request has started the diag stand-in's
   // own threads.
   send(facRequest(0, 14, 0, {0, 0, 0}));
-  const int idle = threadCount();
+  const int idle = sim_root::threadsOf();
   for (int i = 0; i < 300; ++i) ASSERT_EQ(reply(11, 20, 0), send(facRequest(0, 11, 0, {1})));
-  EXPECT_LE(threadCount(), idle + 2);
+  EXPECT_LE(sim_root::threadsOf(), idle + 2);
   const auto last = RecordingTable::Clock::now();
   ASSERT_TRUE(table.waitFor(1, std::chrono::seconds(4)));
   {
@@ -277,10 +270,10 @@ TEST_F(FacSystem, RepeatedLedTipRequestsShareOneTimer) {
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(2500));
   EXPECT_EQ(2u, table.offered().size());
-  for (int i = 0; i < 100 && threadCount() > idle; ++i) {
+  for (int i = 0; i < 100 && sim_root::threadsOf() > idle; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  EXPECT_EQ(threadCount(), idle);  // the timer's thread ends with its work
+  EXPECT_EQ(sim_root::threadsOf(), idle);  // the timer's thread ends with its work
 }
 
 TEST_F(FacSystem, DriveNodeAnswersWithoutANode) {

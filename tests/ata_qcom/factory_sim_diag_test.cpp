@@ -41,21 +41,15 @@ TEST(FactorySimDiag, RefusedGroupComesBackWithItsNumber) {
 
 Packet bytes(const std::string& s) { return Packet(s.begin(), s.end()); }
 
-int threadsOf(pid_t pid) {
-  const std::string status = sim_root::readNode("/proc/" + std::to_string(pid) + "/status");
-  const size_t at = status.find("Threads:");
-  return at == std::string::npos ? -1 : atoi(status.c_str() + at + 8);
-}
-
 TEST(FactorySimDiag, LedTipRequestsDoNotPileUpThreads) {
   sim_phone::factory_sim sim(std::vector<std::string>{});
   ASSERT_TRUE(sim.ready());
   // The longest delay a station can ask for: every request would still wait.
   const Packet req = facRequest(0, 11, 0, {255});
   ASSERT_EQ(facReply(0, 11, 20), sim.diag(req));
-  const int idle = threadsOf(sim.pid());
+  const int idle = sim_root::threadsOf(sim.pid());
   for (int i = 0; i < 300; ++i) ASSERT_EQ(facReply(0, 11, 20), sim.diag(req));
-  EXPECT_LE(threadsOf(sim.pid()), idle + 3);
+  EXPECT_LE(sim_root::threadsOf(sim.pid()), idle + 3);
   EXPECT_EQ(sim.stop(), 0);
 }
 

@@ -69,6 +69,13 @@ bool fullDisk(const std::string& dir, size_t bytes) {
 
 void emptyDisk(const std::string& dir) { umount(dir.c_str()); }
 
+int threadsOf(int pid) {
+  const std::string status =
+      readNode("/proc/" + (pid == 0 ? std::string("self") : std::to_string(pid)) + "/status");
+  const size_t at = status.find("Threads:");
+  return at == std::string::npos ? -1 : atoi(status.c_str() + at + 8);
+}
+
 std::string commandLog() { return readNode("/sim/commands.log"); }
 
 void clearCommandLog() { writeNode("/sim/commands.log", ""); }

@@ -21,6 +21,9 @@ void removeNode(const std::string& path);
 // emptyDisk() unmounts it, bringing the folder's own files back.
 bool fullDisk(const std::string& dir, size_t bytes);
 void emptyDisk(const std::string& dir);
+// The "Threads:" count of /proc/<pid>/status (0: this process); -1 when
+// it cannot be read.
+int threadsOf(int pid = 0);
 // What the recording stand-ins (reboot, setprop, am, ...) were asked, one
 // line per call.
 std::string commandLog();
