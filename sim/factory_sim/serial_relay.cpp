@@ -4,18 +4,19 @@
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/eventfd.h>
-#include <sys/stat.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "common/sim_util.h"
 #include "factory_sim/wake_fd.h"
 
 namespace {
+
+using sim_util::nowMs;
 
 // A line the reader answers at once: it begins with no AT prefix, holds
 // "AT", and is long enough for the port's five-byte minimum read.
@@ -27,12 +28,6 @@ constexpr cc_t kReaderVtime = 20;
 constexpr long kProbeRetryMs = 1000;
 // Bytes held for a side that does not take them yet.
 constexpr size_t kMaxPending = 65536;
-
-long nowMs() {
-  struct timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
-}
 
 bool openPair(unique_fd& master, unique_fd& slave, std::string* path, std::string* error) {
   master.reset(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
@@ -64,13 +59,6 @@ bool openPair(unique_fd& master, unique_fd& slave, std::string* path, std::strin
   return true;
 }
 
-void makeParents(const std::string& path) {
-  for (size_t slash = path.find('/', 1); slash != std::string::npos;
-       slash = path.find('/', slash + 1)) {
-    mkdir(path.substr(0, slash).c_str(), 0755);
-  }
-}
-
 }  // namespace
 
 serial_relay::~serial_relay() {
@@ -85,7 +73,7 @@ bool serial_relay::create(const std::string& portPath) {
   }
   if (!openPair(phoneMaster_, phoneSlave_, &phonePath_, &error_)) return false;
   if (!openPair(stationMaster_, stationSlave_, &stationPath_, &error_)) return false;
-  makeParents(portPath);
+  sim_util::makeParents(portPath, 0755);
   unlink(portPath.c_str());
   if (symlink(phonePath_.c_str(), portPath.c_str()) != 0) {
     error_ = "link " + portPath + ": " + strerror(errno);

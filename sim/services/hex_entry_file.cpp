@@ -3,30 +3,12 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/sim_util.h"
 #include "fd_util.h"
 
 namespace sim_services {
-
-namespace {
-
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-void makeParents(const std::string& path) {
-  for (size_t slash = path.find('/', 1); slash != std::string::npos;
-       slash = path.find('/', slash + 1)) {
-    mkdir(path.substr(0, slash).c_str(), 0775);
-  }
-}
-
-}  // namespace
 
 bool parseHexEntryLine(const std::string& line, size_t maxBytes, std::string& key,
                        std::vector<uint8_t>& bytes) {
@@ -36,7 +18,7 @@ bool parseHexEntryLine(const std::string& line, size_t maxBytes, std::string& ke
   bytes.clear();
   int high = -1;
   for (size_t i = colon + 1; i < line.size() && bytes.size() < maxBytes; ++i) {
-    int d = hexDigit(line[i]);
+    int d = sim_util::hexDigit(line[i]);
     if (d < 0) continue;  // blanks between bytes
     if (high < 0) {
       high = d;
@@ -72,7 +54,7 @@ std::string readWholeFile(const std::string& path) {
 }
 
 bool replaceFile(const std::string& path, const std::string& text) {
-  makeParents(path);
+  sim_util::makeParents(path, 0775);
   const std::string tmp = path + ".tmp";
   unique_fd fd(open_cloexec(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0664));
   if (!fd.ok()) return false;

@@ -15,7 +15,6 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "common/sim_util.h"
 #include "fd_util.h"
 
 namespace {
@@ -43,11 +43,7 @@ void usage(FILE* to = stderr) {
           "Exit status: 0 a reply came, 1 none did, 2 a usage or system error.\n");
 }
 
-long nowMs() {
-  struct timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
-}
+using sim_util::nowMs;
 
 // Waits up to ms for fd to become readable; false on time-out.
 bool waitReadable(int fd, int ms) {
@@ -83,13 +79,6 @@ std::string escaped(const std::string& bytes) {
   return out;
 }
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // Hex digits in pairs; blanks, colons and a leading "0x" of a pair are allowed.
 bool parseHex(const std::string& text, std::vector<unsigned char>* out) {
   int high = -1;
@@ -103,7 +92,7 @@ bool parseHex(const std::string& text, std::vector<unsigned char>* out) {
       i++;
       continue;
     }
-    int v = hexValue(c);
+    int v = sim_util::hexDigit(c);
     if (v < 0) return false;
     if (high < 0) {
       high = v;

@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <stdlib.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include "fd_util.h"
@@ -28,12 +27,6 @@ bool readable(int fd, long ms) {
 }
 
 }  // namespace
-
-long nowMs() {
-  struct timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
-}
 
 pty_station::pty_station() {
   station_.reset(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "common/sim_util.h"
 #include "fd_util.h"
 
 namespace serial_test {
@@ -51,6 +52,6 @@ class pty_station {
 };
 
 // Milliseconds on a monotonic clock.
-long nowMs();
+using sim_util::nowMs;
 
 }  // namespace serial_test

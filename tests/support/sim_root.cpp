@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/sim_util.h"
+
 namespace sim_root {
 
 bool inside() {
@@ -21,13 +23,8 @@ bool inside() {
   return flag != nullptr && strcmp(flag, "1") == 0 && access("/sim/commands.log", F_OK) == 0;
 }
 
-static void makeParents(const std::string& path) {
-  for (size_t pos = path.find('/', 1); pos != std::string::npos; pos = path.find('/', pos + 1))
-    mkdir(path.substr(0, pos).c_str(), 0755);
-}
-
 void writeNode(const std::string& path, const std::string& text) {
-  makeParents(path);
+  sim_util::makeParents(path, 0755);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
 }
