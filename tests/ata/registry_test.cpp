@@ -10,13 +10,13 @@
 
 #include "ata/ataFactoryComm.h"
 #include "ata/ata_client.h"
-#include "fake_client.h"
 #include "control/log_capture.h"
+#include "support/fakes/fake_app_client.h"
 
 using android::sp;
-using ata_test::FakeClient;
-using ata_test::IAtaMsgEvent;
-using ata_test::remoteOf;
+using fakes::FakeAppClient;
+using IAtaMsgEvent = FakeAppClient::IAtaMsgEvent;
+using fakes::remoteOf;
 
 namespace {
 
@@ -33,8 +33,8 @@ bool forward(const std::string& pkg) {
   return m.result == 0;
 }
 
-sp<FakeClient> passing() {
-  sp<FakeClient> c = new FakeClient(FakeClient::kAnswer);
+sp<FakeAppClient> passing() {
+  sp<FakeAppClient> c = new FakeAppClient(FakeAppClient::kAnswer);
   c->answer.result = 0;
   return c;
 }
@@ -50,8 +50,8 @@ TEST_F(Registry, StartsEmpty) {
 }
 
 TEST_F(Registry, RegisteringAgainReplacesTheCallback) {
-  sp<FakeClient> first = passing();
-  sp<FakeClient> second = passing();
+  sp<FakeAppClient> first = passing();
+  sp<FakeAppClient> second = passing();
   sim_log::clear();
   ataFactoryComm::registerClient(kPkg, remoteOf(first));
   ataFactoryComm::registerClient(kPkg, remoteOf(second));
@@ -75,8 +75,8 @@ TEST_F(Registry, NullCallbackIsRefused) {
 }
 
 TEST_F(Registry, UnregisterRemovesOnlyItsPackage) {
-  sp<FakeClient> a = passing();
-  sp<FakeClient> b = passing();
+  sp<FakeAppClient> a = passing();
+  sp<FakeAppClient> b = passing();
   ataFactoryComm::registerClient(kPkg, remoteOf(a));
   ataFactoryComm::registerClient(kOther, remoteOf(b));
   sim_log::clear();
@@ -92,8 +92,8 @@ TEST_F(Registry, UnregisterRemovesOnlyItsPackage) {
 }
 
 TEST_F(Registry, DeathRemovesOnlyTheDeadClient) {
-  sp<FakeClient> a = passing();
-  sp<FakeClient> b = passing();
+  sp<FakeAppClient> a = passing();
+  sp<FakeAppClient> b = passing();
   ataFactoryComm::registerClient(kPkg, remoteOf(a));
   ataFactoryComm::registerClient(kOther, remoteOf(b));
   sim_log::clear();
@@ -106,8 +106,8 @@ TEST_F(Registry, DeathRemovesOnlyTheDeadClient) {
 }
 
 TEST_F(Registry, ReplacedClientSurvivesTheDeathOfItsPredecessor) {
-  sp<FakeClient> old = passing();
-  sp<FakeClient> fresh = passing();
+  sp<FakeAppClient> old = passing();
+  sp<FakeAppClient> fresh = passing();
   ataFactoryComm::registerClient(kPkg, remoteOf(old));
   ataFactoryComm::registerClient(kPkg, remoteOf(fresh));
   sim_hidl::kill(sp<IAtaMsgEvent>(old));
@@ -116,7 +116,7 @@ TEST_F(Registry, ReplacedClientSurvivesTheDeathOfItsPredecessor) {
   EXPECT_EQ(1, fresh->calls);
 
   // The same after a deregistration and a new registration.
-  sp<FakeClient> next = passing();
+  sp<FakeAppClient> next = passing();
   ataFactoryComm::unregisterClient(kPkg);
   ataFactoryComm::registerClient(kPkg, remoteOf(next));
   sim_hidl::kill(sp<IAtaMsgEvent>(fresh));
@@ -125,7 +125,7 @@ TEST_F(Registry, ReplacedClientSurvivesTheDeathOfItsPredecessor) {
 }
 
 TEST_F(Registry, ClientReRegisteredWithTheSameCallbackStillGoesWhenItDies) {
-  sp<FakeClient> c = passing();
+  sp<FakeAppClient> c = passing();
   sp<IAtaMsgEvent> proxy = remoteOf(c);
   ataFactoryComm::registerClient(kPkg, proxy);
   ataFactoryComm::registerClient(kPkg, proxy);
@@ -134,7 +134,7 @@ TEST_F(Registry, ClientReRegisteredWithTheSameCallbackStillGoesWhenItDies) {
 }
 
 TEST_F(Registry, DeathOfAnUnregisteredClientAddsNothing) {
-  sp<FakeClient> c = passing();
+  sp<FakeAppClient> c = passing();
   ataFactoryComm::registerClient(kPkg, remoteOf(c));
   ataFactoryComm::unregisterClient(kPkg);
   sim_hidl::kill(sp<IAtaMsgEvent>(c));
@@ -150,7 +150,7 @@ TEST_F(Registry, RegistrationsDeathsAndForwardsAtOnce) {
   for (const std::string& pkg : pkgs) {
     threads.emplace_back([pkg] {
       for (int i = 0; i < kRounds; ++i) {
-        sp<FakeClient> c = passing();
+        sp<FakeAppClient> c = passing();
         ataFactoryComm::registerClient(pkg, remoteOf(c));
         if (i % 3 == 0) ataFactoryComm::unregisterClient(pkg);
         if (i % 5 == 0) sim_hidl::kill(sp<IAtaMsgEvent>(c), false);

@@ -11,15 +11,15 @@
 #include "ata/ata_comm_base.h"
 #include "ata/ata_client.h"
 #include "ata/ata_msg.h"
-#include "fake_client.h"
 #include "control/property_control.h"
 #include "control/log_capture.h"
+#include "support/fakes/fake_app_client.h"
 
 using android::sp;
-using ata_test::AtaEventMsg;
-using ata_test::FakeClient;
-using ata_test::IAtaMsgEvent;
-using ata_test::remoteOf;
+using fakes::FakeAppClient;
+using AtaEventMsg = FakeAppClient::AtaEventMsg;
+using IAtaMsgEvent = FakeAppClient::IAtaMsgEvent;
+using fakes::remoteOf;
 
 namespace {
 
@@ -35,8 +35,9 @@ class Router : public ::testing::Test {
   void SetUp() override { hub = ataFactoryComm::instantiate(); }
 
   // Registers a client for pkg and returns the fake behind it.
-  sp<FakeClient> addClient(const std::string& pkg, FakeClient::Mode mode = FakeClient::kAnswer) {
-    sp<FakeClient> c = new FakeClient(mode);
+  sp<FakeAppClient> addClient(const std::string& pkg,
+                             FakeAppClient::Mode mode = FakeAppClient::kAnswer) {
+    sp<FakeAppClient> c = new FakeAppClient(mode);
     ataFactoryComm::registerClient(pkg, remoteOf(c));
     return c;
   }
@@ -58,7 +59,7 @@ TEST_F(Router, StatReportsWhetherAClientIsRegistered) {
   EXPECT_EQ(0, none.result);
   EXPECT_TRUE(sim_log::logged("", "query system state"));
 
-  sp<FakeClient> c = addClient(velqari_pkg);
+  sp<FakeAppClient> c = addClient(velqari_pkg);
   ata_msg_t one = message("stat", "");
   one.result = 0;
   hub->ata_callback(&one);
@@ -79,7 +80,7 @@ TEST_F(Router, SystemStateQueryAnswersWithoutTheClient) {
       {"SYTEM_STATE", false, 1, "SYTEM_STATE"},
   };
   for (const auto& c : cases) {
-    if (c.withClient) addClient(velqari_pkg, FakeClient::kSilent);
+    if (c.withClient) addClient(velqari_pkg, FakeAppClient::kSilent);
     else ataFactoryComm::unregisterClient(velqari_pkg);
     ata_msg_t m = message("query", c.text);
     m.result = 5;
@@ -95,7 +96,7 @@ TEST_F(Router, SystemStateQueryAnswersWithoutTheClient) {
 }
 
 TEST_F(Router, LowerCaseSystemStateIsAnOrdinaryWord) {
-  sp<FakeClient> c = addClient(velqari_pkg);
+  sp<FakeAppClient> c = addClient(velqari_pkg);
   c->answer.result = 0;
   c->answer.msg = "from app";
   c->answer.sub = "query";
@@ -155,7 +156,7 @@ class CustomerTable : public ata_base {
 TEST_F(Router, CustomerHandlerTakesSpecialMessagesFirst) {
   auto* table = new CustomerTable();
   hub->customerCmds[1] = table;
-  sp<FakeClient> c = addClient(velqari_pkg);
+  sp<FakeAppClient> c = addClient(velqari_pkg);
 
   ata_msg_t m;
   ASSERT_TRUE(ATA_format_cmd_string(m, "AT+CSQ"));
@@ -207,7 +208,7 @@ TEST_F(Router, TableFiledUnderTheKindAnswers) {
   delete hub->bottomCmds["ctrl"];
   auto* table = new ControlTable();
   hub->bottomCmds["ctrl"] = table;
-  sp<FakeClient> c = addClient(velqari_pkg);
+  sp<FakeAppClient> c = addClient(velqari_pkg);
   c->answer.result = 0;
   c->answer.sub = "ctrl";
   c->answer.msg = "app";
@@ -242,7 +243,7 @@ TEST_F(Router, TableFiledUnderTheKindAnswers) {
 }
 
 TEST_F(Router, UnregisteredPackageIsNotFound) {
-  sp<FakeClient> c = addClient(velqari_pkg);
+  sp<FakeAppClient> c = addClient(velqari_pkg);
   ata_msg_t m = message("runcase", "KEY_TEST");
   m.pkg = "com.other";
   m.result = 0;
@@ -258,7 +259,7 @@ TEST_F(Router, UnregisteredPackageIsNotFound) {
 }
 
 TEST_F(Router, RecordCarriesTheMessageToTheClient) {
-  sp<FakeClient> c = addClient(velqari_pkg, FakeClient::kSilent);
+  sp<FakeAppClient> c = addClient(velqari_pkg, FakeAppClient::kSilent);
   uint8_t bytes[] = {1, 2, 0, 4};
   ata_msg_t m = message("runcase", "KEY_TEST");
   m.relayA = 0x1234;
@@ -286,7 +287,7 @@ TEST_F(Router, RecordCarriesTheMessageToTheClient) {
 }
 
 TEST_F(Router, AnswerIsCopiedBackFieldByField) {
-  sp<FakeClient> c = addClient("com.factory.other");
+  sp<FakeAppClient> c = addClient("com.factory.other");
   c->answer.relayA = 0xAB;
   c->answer.relayB = 0xCD;
   c->answer.result = 0;
@@ -317,7 +318,7 @@ TEST_F(Router, AnswerIsCopiedBackFieldByField) {
 }
 
 TEST_F(Router, AnswerWithoutDataKeepsTheMessagesData) {
-  sp<FakeClient> c = addClient(velqari_pkg);
+  sp<FakeAppClient> c = addClient(velqari_pkg);
   c->answer.result = 0;
   uint8_t bytes[] = {9, 8};
   ata_msg_t m = message("runcase", "x");
@@ -329,7 +330,7 @@ TEST_F(Router, AnswerWithoutDataKeepsTheMessagesData) {
 }
 
 TEST_F(Router, AnswerDataOutlivesTheCall) {
-  sp<FakeClient> c = addClient(velqari_pkg);
+  sp<FakeAppClient> c = addClient(velqari_pkg);
   c->answer.result = 0;
   c->answer.data = std::vector<uint8_t>{0x10, 0x00, 0x30};
   ata_msg_t m = message("runcase", "x");
@@ -351,7 +352,7 @@ TEST_F(Router, AnswerDataOutlivesTheCall) {
 }
 
 TEST_F(Router, PassingAnswerTurnsIntoAPassReply) {
-  sp<FakeClient> c = addClient(velqari_pkg);
+  sp<FakeAppClient> c = addClient(velqari_pkg);
   c->answer.result = 0;
   c->answer.sub = "runcase";
   ata_msg_t m;
@@ -363,7 +364,7 @@ TEST_F(Router, PassingAnswerTurnsIntoAPassReply) {
 }
 
 TEST_F(Router, ClientThatNeverAnswersLeavesTheMessageFailed) {
-  sp<FakeClient> c = addClient(velqari_pkg, FakeClient::kSilent);
+  sp<FakeAppClient> c = addClient(velqari_pkg, FakeAppClient::kSilent);
   ata_msg_t m = message("runcase", "KEY_TEST");
   m.result = 0;
   m.relayA = 3;
@@ -376,7 +377,7 @@ TEST_F(Router, ClientThatNeverAnswersLeavesTheMessageFailed) {
 }
 
 TEST_F(Router, ClientDyingDuringTheCall) {
-  sp<FakeClient> c = addClient(velqari_pkg, FakeClient::kDieInCall);
+  sp<FakeAppClient> c = addClient(velqari_pkg, FakeAppClient::kDieInCall);
   ata_msg_t m = message("runcase", "KEY_TEST");
   m.result = 0;
   hub->ata_callback(&m);
@@ -395,7 +396,7 @@ TEST_F(Router, ClientDyingDuringTheCall) {
 }
 
 TEST_F(Router, CallFailingInTransportKeepsTheMessage) {
-  sp<FakeClient> c = addClient(velqari_pkg);
+  sp<FakeAppClient> c = addClient(velqari_pkg);
   c->answer.result = 0;
   c->answer.msg = "never seen";
   sim_hidl::failNextCalls(sp<IAtaMsgEvent>(c), 1);

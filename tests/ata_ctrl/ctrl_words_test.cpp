@@ -13,8 +13,8 @@
 #include "ata/ata_client.h"
 #include "control/property_control.h"
 #include "ctrl_fixture.h"
+#include "support/fakes/fake_app_client.h"
 #include "support/sim_root.h"
-#include "../ata/fake_client.h"
 
 using namespace ctrl_test;
 
@@ -314,11 +314,11 @@ TEST_F(CtrlTest, WordWithoutItsItemOrUnknownIsLeftForTheClient) {
 
 TEST_F(CtrlTest, CountErrorIsForwardedToTheClientWhoseAnswerTheStationReads) {
   ataFactoryComm* hub = ataFactoryComm::instantiate();
-  ::android::sp<ata_test::FakeClient> client = new ata_test::FakeClient;
+  ::android::sp<fakes::FakeAppClient> client = new fakes::FakeAppClient;
   client->answer.sub = "ctrl";
   client->answer.msg = "";
   client->answer.result = 1;  // the client's verdict differs from the table's
-  ataFactoryComm::registerClient(velqari_pkg, ata_test::remoteOf(client));
+  ataFactoryComm::registerClient(velqari_pkg, fakes::remoteOf(client));
 
   const struct {
     const char* line;

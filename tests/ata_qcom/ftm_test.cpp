@@ -14,16 +14,15 @@
 #include <vector>
 
 #include "ata/ataFactoryComm.h"
-#include "ata/fake_client.h"
 #include "utils/customNvUtils.h"
 #include "control/diag_control.h"
 #include "control/property_control.h"
 #include "diag_packets.h"
 #include "recording_table.h"
+#include "support/fakes/fake_app_client.h"
 #include "support/fakes/fake_custom_nv.h"
 #include "support/sim_root.h"
 
-using ata_test::FakeClient;
 using diag_test::errorReply;
 using diag_test::ftmReply;
 using diag_test::ftmRequest;
@@ -32,6 +31,7 @@ using diag_test::putU16;
 using diag_test::putU32;
 using diag_test::u16At;
 using diag_test::u32At;
+using fakes::FakeAppClient;
 using sim_diag::Outcome;
 
 namespace {
@@ -60,11 +60,11 @@ class Ftm : public ::testing::Test {
 
   // Registers the test client for the default package.
   void addClient(uint8_t result, const std::string& msg = "", const Packet& data = {}) {
-    client = new FakeClient();
+    client = new FakeAppClient();
     client->answer.result = result;
     client->answer.msg = msg;
     client->answer.data = data;
-    ataFactoryComm::registerClient(velqari_pkg, ata_test::remoteOf(client));
+    ataFactoryComm::registerClient(velqari_pkg, fakes::remoteOf(client));
   }
 
   Packet reply(const Packet& req) {
@@ -73,7 +73,7 @@ class Ftm : public ::testing::Test {
     return r.reply;
   }
 
-  android::sp<FakeClient> client;
+  android::sp<FakeAppClient> client;
 };
 
 TEST_F(Ftm, ReadsAFileOfTheWorkingDirectory) {

@@ -5,18 +5,16 @@
 
 #include <chrono>
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <interfaces/factoryAta/1.0/IAtaMsgEvent.h>
 
 #include "ata/ataFactoryComm.h"
 #include "conf/interfaceConf.h"
 #include "control/hidl_control.h"
 #include "control/log_capture.h"
 #include "control/property_control.h"
+#include "support/fakes/fake_app_client.h"
 #include "support/fakes/fake_custom_nv.h"
 #include "support/fakes/fake_factory_interface.h"
 #include "station/pty_station.h"
@@ -25,35 +23,8 @@
 namespace {
 
 using ::android::sp;
-using ::android::hardware::Return;
-using ::android::hardware::Void;
-using ::interfaces::factoryAta::V1_0::AtaEventMsg;
-using ::interfaces::factoryAta::V1_0::IAtaMsgEvent;
+using AtaEventMsg = fakes::FakeAppClient::AtaEventMsg;
 using Clock = std::chrono::steady_clock;
-
-// Answers every forwarded message with `reply` and result 0.
-class Client : public IAtaMsgEvent {
- public:
-  Return<void> onMsg(const AtaEventMsg& msg, onMsg_cb cb) override {
-    {
-      std::lock_guard<std::mutex> hold(lock);
-      seen.push_back(msg.msg);
-    }
-    AtaEventMsg answer = msg;
-    answer.result = 0;
-    answer.msg = "from-client";
-    cb(answer);
-    return Void();
-  }
-  std::vector<std::string> messages() {
-    std::lock_guard<std::mutex> hold(lock);
-    return seen;
-  }
-
- private:
-  std::mutex lock;
-  std::vector<std::string> seen;
-};
 
 class QuerySerial : public ::testing::Test {
  protected:
@@ -128,8 +99,15 @@ TEST_F(QuerySerial, UnansweredWordsFailWithoutAClient) {
 }
 
 TEST_F(QuerySerial, UnansweredWordsGoOnToTheClient) {
-  sp<Client> client = new Client;
-  ataFactoryComm::registerClient("com.factory.velqari", sim_hidl::remote<IAtaMsgEvent>(client));
+  // Answers every forwarded message with "from-client" and result 0.
+  sp<fakes::FakeAppClient> client = new fakes::FakeAppClient;
+  client->reply = [](const AtaEventMsg& msg) {
+    AtaEventMsg answer = msg;
+    answer.result = 0;
+    answer.msg = "from-client";
+    return answer;
+  };
+  ataFactoryComm::registerClient("com.factory.velqari", fakes::remoteOf(client));
   sim_props::clear("ro.product.device");
   const struct {
     const char* line;

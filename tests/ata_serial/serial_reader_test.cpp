@@ -7,11 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <atomic>
-#include <condition_variable>
-#include <mutex>
+#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ata/ataFactoryComm.h"
@@ -24,63 +21,18 @@
 #include "station/pty_station.h"
 #include "control/log_capture.h"
 #include "services/customnv_service.h"
+#include "support/fakes/fake_app_client.h"
 #include "support/sim_root.h"
-
-#include <interfaces/factoryAta/1.0/IAtaMsgEvent.h>
 
 namespace {
 
 using ::android::sp;
-using ::android::hardware::Return;
-using ::android::hardware::Void;
-using ::interfaces::factoryAta::V1_0::AtaEventMsg;
-using ::interfaces::factoryAta::V1_0::IAtaMsgEvent;
+using AtaEventMsg = fakes::FakeAppClient::AtaEventMsg;
 using serial_test::nowMs;
 
 const char kStateNode[] = "/sys/class/android_usb/android0/state";
 const std::string kPass = "\r\npass\r\n";
 const std::string kFail = "\r\nfail\r\n";
-
-// Answers result 0, or 1 for a message that begins with "FAIL"; waits
-// `delayMs` first, and records what it was given. Tests wait for the calls
-// it reports having entered.
-class RecordingClient : public IAtaMsgEvent {
- public:
-  Return<void> onMsg(const AtaEventMsg& msg, onMsg_cb cb) override {
-    {
-      std::lock_guard<std::mutex> hold(lock);
-      entered++;
-    }
-    changed.notify_all();
-    if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-    const std::string text = msg.msg;
-    {
-      std::lock_guard<std::mutex> hold(lock);
-      seen.push_back(text);
-    }
-    AtaEventMsg reply = msg;
-    reply.result = text.compare(0, 4, "FAIL") == 0 ? 1 : 0;
-    cb(reply);
-    return Void();
-  }
-  std::vector<std::string> messages() {
-    std::lock_guard<std::mutex> hold(lock);
-    return seen;
-  }
-  // True once `calls` calls have entered the client.
-  bool waitEntered(int calls, int ms = 3000) {
-    std::unique_lock<std::mutex> hold(lock);
-    return changed.wait_for(hold, std::chrono::milliseconds(ms), [&] { return entered >= calls; });
-  }
-
-  std::atomic<int> delayMs{0};
-
- private:
-  std::mutex lock;
-  std::condition_variable changed;
-  int entered = 0;
-  std::vector<std::string> seen;
-};
 
 bool waitFor(const std::function<bool()>& done, int ms) {
   const long end = nowMs() + ms;
@@ -100,8 +52,14 @@ class SerialReader : public ::testing::Test {
     ASSERT_NE(hub, nullptr);
     ASSERT_NE(hub->conf, nullptr);
     hub->conf->acm_port = station.slavePath();
-    client = new RecordingClient();
-    ataFactoryComm::registerClient("com.factory.velqari", sim_hidl::remote<IAtaMsgEvent>(client));
+    // Answers result 0, or 1 for a message that begins with "FAIL".
+    client = new fakes::FakeAppClient();
+    client->reply = [](const AtaEventMsg& msg) {
+      AtaEventMsg reply = msg;
+      reply.result = std::string(msg.msg).compare(0, 4, "FAIL") == 0 ? 1 : 0;
+      return reply;
+    };
+    ataFactoryComm::registerClient("com.factory.velqari", fakes::remoteOf(client));
     sim_log::clear();
   }
 
@@ -129,7 +87,7 @@ class SerialReader : public ::testing::Test {
 
   serial_test::pty_station station;
   ataFactoryComm* hub = nullptr;
-  sp<RecordingClient> client;
+  sp<fakes::FakeAppClient> client;
 };
 
 TEST_F(SerialReader, LineIsAnsweredAfterTheContinuationWait) {
