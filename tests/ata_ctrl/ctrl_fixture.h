@@ -19,19 +19,12 @@
 
 namespace ctrl_test {
 
-// Positions of the factory-interface operations the control words call.
-namespace fi {
-constexpr int kSetCustomerSN = 24, kSetOemPhoneSn = 26;
-constexpr int kOpenNodeLed = 99, kBackFlashLight = 107, kOptBacklight = 108;
-constexpr int kStartCharge = 122, kStopCharge = 123, kWriteMarkBit = 126, kCtrModem = 141;
-constexpr int kSetQenCali = 161, kSetWifiAddress = 162, kSetBtAddress = 164;
-constexpr int kSetHardwareVer = 171, kWechatKey = 181;
-constexpr int kNtcDisable = 186, kMtkRtc = 187, kVibratorCali = 198;
-constexpr int kPlCalibFlag = 211, kPlTestFlag = 212, kNfcTestFlag = 213;
-}  // namespace fi
+// The factory-interface operations by position: fi::getRomSize.
+using fi = ::fakes::FakeFactoryInterface::method;
 
 // Read and write positions of the product record on the custom-NV service.
-constexpr int kProductRead = 3, kProductWrite = 2;
+constexpr int kProductRead = fakes::FakeCustomNv::method::get_product_info;
+constexpr int kProductWrite = fakes::FakeCustomNv::method::set_product_info;
 
 using Reply = table_test::Reply;
 

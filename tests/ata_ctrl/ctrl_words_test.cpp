@@ -71,48 +71,52 @@ std::string pressureData(bspFactoryComm&) {
 
 // Every word, in filing order.
 const WordCase kWords[] = {
-    {"set_ntc_disable", Via::kInterface, fi::kNtcDisable, {"1"}, Verdict::kResult},
-    {"set_ntc_enable", Via::kInterface, fi::kNtcDisable, {"0"}, Verdict::kResult},
-    {"set_mtk_rtc_disable", Via::kInterface, fi::kMtkRtc, {"alarm 0"}, Verdict::kResult},
-    {"set_mtk_rtc_enable", Via::kInterface, fi::kMtkRtc, {"alarm 1"}, Verdict::kResult},
-    {"startcharge", Via::kInterface, fi::kStartCharge, {}, Verdict::kResult},
-    {"stopcharge", Via::kInterface, fi::kStopCharge, {}, Verdict::kResult},
-    {"writemmicu,pass", Via::kInterface, fi::kWriteMarkBit, {"1", "true"}, Verdict::kResult},
-    {"writepcbcu,fail", Via::kInterface, fi::kWriteMarkBit, {"3", "false"}, Verdict::kResult},
-    {"modem,open", Via::kInterface, fi::kCtrModem, {"true"}, Verdict::kResult},
-    {"backlight,open", Via::kInterface, fi::kOptBacklight, {"0", "1"}, Verdict::kResult},
-    {"led,red,open", Via::kInterface, fi::kOpenNodeLed, {"true", "16711680"}, Verdict::kResult},
-    {"flashlight,open,cold", Via::kInterface, fi::kBackFlashLight, {"true", "true"},
+    {"set_ntc_disable", Via::kInterface, fi::set_ntc_disable_file, {"1"}, Verdict::kResult},
+    {"set_ntc_enable", Via::kInterface, fi::set_ntc_disable_file, {"0"}, Verdict::kResult},
+    {"set_mtk_rtc_disable", Via::kInterface, fi::set_mtk_rtc_file, {"alarm 0"}, Verdict::kResult},
+    {"set_mtk_rtc_enable", Via::kInterface, fi::set_mtk_rtc_file, {"alarm 1"}, Verdict::kResult},
+    {"startcharge", Via::kInterface, fi::start_charge, {}, Verdict::kResult},
+    {"stopcharge", Via::kInterface, fi::stop_charge, {}, Verdict::kResult},
+    {"writemmicu,pass", Via::kInterface, fi::writeCurrentMarkBitToNV, {"1", "true"},
+     Verdict::kResult},
+    {"writepcbcu,fail", Via::kInterface, fi::writeCurrentMarkBitToNV, {"3", "false"},
+     Verdict::kResult},
+    {"modem,open", Via::kInterface, fi::ctrModem, {"true"}, Verdict::kResult},
+    {"backlight,open", Via::kInterface, fi::opt_backlight, {"0", "1"}, Verdict::kResult},
+    {"led,red,open", Via::kInterface, fi::open_node_led, {"true", "16711680"}, Verdict::kResult},
+    {"flashlight,open,cold", Via::kInterface, fi::opt_back_flashLight, {"true", "true"},
      Verdict::kResult},
     {"setSn,SN20260001", Via::kFacade, 0, {"SN20260001"}, Verdict::kResult, "", serialNumber},
     {"setPhonesn,PSN20260001", Via::kFacade, 0, {"PSN20260001"}, Verdict::kResult, "",
      phoneSerialNumber},
-    {"setCustomerSn,CSN0001", Via::kInterface, fi::kSetCustomerSN, {"CSN0001"}, Verdict::kResult},
-    {"setOemPhoneSn,OPS0001", Via::kInterface, fi::kSetOemPhoneSn, {"OPS0001"}, Verdict::kResult},
+    {"setCustomerSn,CSN0001", Via::kInterface, fi::set_CustomerSN, {"CSN0001"}, Verdict::kResult},
+    {"setOemPhoneSn,OPS0001", Via::kInterface, fi::set_OemPhoneSn, {"OPS0001"}, Verdict::kResult},
     {"setOemMeid,A1000012345678", Via::kCustomNv, 64, {"A1000012345678"}, Verdict::kResult},
     {"setOemImei1,861234567890123", Via::kCustomNv, 96, {"861234567890123"}, Verdict::kResult},
     {"setOemImei2,861234567890131", Via::kCustomNv, 128, {"861234567890131"}, Verdict::kResult},
-    {"setOemBtAddress,AA:BB:CC:DD:EE:01", Via::kInterface, fi::kSetBtAddress,
+    {"setOemBtAddress,AA:BB:CC:DD:EE:01", Via::kInterface, fi::set_bt_address,
      {"AA:BB:CC:DD:EE:01"}, Verdict::kResult},
-    {"setOemWlanAddress,AA:BB:CC:DD:EE:02", Via::kInterface, fi::kSetWifiAddress,
+    {"setOemWlanAddress,AA:BB:CC:DD:EE:02", Via::kInterface, fi::set_wifi_address,
      {"AA:BB:CC:DD:EE:02"}, Verdict::kResult},
     {"setOemSingleSim,1", Via::kCustomNv, 224, {"1"}, Verdict::kResult},
-    {"wechat_key,7", Via::kInterface, fi::kWechatKey, {"7"}, Verdict::kAlways, "key 7 done"},
-    {"setQenCali,11111111111111", Via::kInterface, fi::kSetQenCali, {"1111111111111100"},
+    {"wechat_key,7", Via::kInterface, fi::ctrl_wechat_key, {"7"}, Verdict::kAlways, "key 7 done"},
+    {"setQenCali,11111111111111", Via::kInterface, fi::set_qen_cali_flag, {"1111111111111100"},
      Verdict::kResult},
-    {"setwifiaddress,AA:BB:CC:DD:EE:03", Via::kInterface, fi::kSetWifiAddress,
+    {"setwifiaddress,AA:BB:CC:DD:EE:03", Via::kInterface, fi::set_wifi_address,
      {"AA:BB:CC:DD:EE:03"}, Verdict::kResult},
-    {"setbtaddress,AA:BB:CC:DD:EE:04", Via::kInterface, fi::kSetBtAddress,
+    {"setbtaddress,AA:BB:CC:DD:EE:04", Via::kInterface, fi::set_bt_address,
      {"AA:BB:CC:DD:EE:04"}, Verdict::kResult},
     {"setPCBASN,PBA0001", Via::kFacade, 0, {"PBA0001"}, Verdict::kResult, "", pcbaSerialNumber},
     {"setElabel,41 42", Via::kFacade, 0, {"AB"}, Verdict::kResult, "", elabelImage},
     {"rudaruro,open", Via::kFacade, 0, {"30"}, Verdict::kResult, "", rudarUroNode},
     {"setPressureData,1013", Via::kFacade, 0, {"1013"}, Verdict::kResult, "", pressureData},
-    {"SetPLSensorCalibFlag,pass", Via::kInterface, fi::kPlCalibFlag, {"true"}, Verdict::kResult},
-    {"SetPLSensorTestFlag,pass", Via::kInterface, fi::kPlTestFlag, {"true"}, Verdict::kResult},
-    {"SetNfcTestFlag,fail", Via::kInterface, fi::kNfcTestFlag, {"false"}, Verdict::kResult},
-    {"vibrator_cali_f0", Via::kInterface, fi::kVibratorCali, {}, Verdict::kMinusOne},
-    {"setHwVersionNv,HW2.1", Via::kInterface, fi::kSetHardwareVer, {"HW2.1"}, Verdict::kResult},
+    {"SetPLSensorCalibFlag,pass", Via::kInterface, fi::setPlSensorCalibFlag, {"true"},
+     Verdict::kResult},
+    {"SetPLSensorTestFlag,pass", Via::kInterface, fi::setPlSensorTestFlag, {"true"},
+     Verdict::kResult},
+    {"SetNfcTestFlag,fail", Via::kInterface, fi::setNfcTestFlag, {"false"}, Verdict::kResult},
+    {"vibrator_cali_f0", Via::kInterface, fi::vibrator_cali, {}, Verdict::kMinusOne},
+    {"setHwVersionNv,HW2.1", Via::kInterface, fi::set_hardwareVer, {"HW2.1"}, Verdict::kResult},
     {"SYNC", Via::kNothing, 0, {}, Verdict::kAlways},
 };
 
@@ -137,7 +141,7 @@ TEST_F(CtrlTest, EveryWordIsFiledForEveryBuildWithItsArgumentCount) {
 
 TEST_F(CtrlTest, EachWordMakesItsCallAndAnswersItsResult) {
   sim_root::removeNode(kElabelImage);  // the upload's chunk then starts the image
-  fi->answer(fi::kWechatKey).texts = {"key 7 done"};
+  fi->answer(fi::ctrl_wechat_key).texts = {"key 7 done"};
   for (const WordCase& c : kWords) {
     fi->clearCalls();
     nv->clearCalls();
@@ -185,7 +189,7 @@ TEST_F(CtrlTest, EachWordMakesItsCallAndAnswersItsResult) {
 
 TEST_F(CtrlTest, VibratorCalibrationFailsOnlyOnMinusOne) {
   for (int32_t value : {0, 1, -2, 250}) {
-    fi->answer(fi::kVibratorCali).i = value;
+    fi->answer(fi::vibrator_cali).i = value;
     EXPECT_EQ(ask("vibrator_cali_f0").serial, kPass) << value;
   }
 }
@@ -198,41 +202,41 @@ struct CallCase {
 
 TEST_F(CtrlTest, LedTableChoosesByTheFirstTextInTableOrder) {
   const CallCase cases[] = {
-      {"led,red,open", fi::kOpenNodeLed, {"true", "16711680"}},
-      {"led,led_r", fi::kOpenNodeLed, {"true", "16711680"}},
-      {"led,green,open", fi::kOpenNodeLed, {"true", "65280"}},
-      {"led,led_g", fi::kOpenNodeLed, {"true", "65280"}},
-      {"led,blue,open", fi::kOpenNodeLed, {"true", "255"}},
-      {"LED,blue,open", fi::kOpenNodeLed, {"true", "255"}},
-      {"led,led_b", fi::kOpenNodeLed, {"true", "255"}},
-      {"led,white,open", fi::kOpenNodeLed, {"true", "16777215"}},
-      {"led,led_w", fi::kOpenNodeLed, {"true", "16777215"}},
-      {"led,ir,open", fi::kOpenNodeLed, {"true", "-65536"}},
-      {"led,ir,close", fi::kOpenNodeLed, {"false", "-65536"}},
+      {"led,red,open", fi::open_node_led, {"true", "16711680"}},
+      {"led,led_r", fi::open_node_led, {"true", "16711680"}},
+      {"led,green,open", fi::open_node_led, {"true", "65280"}},
+      {"led,led_g", fi::open_node_led, {"true", "65280"}},
+      {"led,blue,open", fi::open_node_led, {"true", "255"}},
+      {"LED,blue,open", fi::open_node_led, {"true", "255"}},
+      {"led,led_b", fi::open_node_led, {"true", "255"}},
+      {"led,white,open", fi::open_node_led, {"true", "16777215"}},
+      {"led,led_w", fi::open_node_led, {"true", "16777215"}},
+      {"led,ir,open", fi::open_node_led, {"true", "-65536"}},
+      {"led,ir,close", fi::open_node_led, {"false", "-65536"}},
       // Table order, not the place in the request, decides.
-      {"led,led_g,red,open", fi::kOpenNodeLed, {"true", "16711680"}},
+      {"led,led_g,red,open", fi::open_node_led, {"true", "16711680"}},
       // No colour named: off with colour 0.
-      {"led,close", fi::kOpenNodeLed, {"false", "0"}},
-      {"led,red,close", fi::kOpenNodeLed, {"false", "0"}},
-      {"led,Red,open", fi::kOpenNodeLed, {"false", "0"}},
+      {"led,close", fi::open_node_led, {"false", "0"}},
+      {"led,red,close", fi::open_node_led, {"false", "0"}},
+      {"led,Red,open", fi::open_node_led, {"false", "0"}},
   };
   for (const CallCase& c : cases) expectOneCall(c.line, c.position, c.args);
 }
 
 TEST_F(CtrlTest, SwitchItemsAreComparedExactly) {
   const CallCase cases[] = {
-      {"flashlight,open,cold", fi::kBackFlashLight, {"true", "true"}},
-      {"flashlight,open", fi::kBackFlashLight, {"true", "false"}},
-      {"flashlight,off", fi::kBackFlashLight, {"false", "false"}},
-      {"backlight,open", fi::kOptBacklight, {"0", "1"}},
-      {"backlight,OPEN", fi::kOptBacklight, {"0", "0"}},
-      {"backlight,close", fi::kOptBacklight, {"0", "0"}},
-      {"writemmicu,pass", fi::kWriteMarkBit, {"1", "true"}},
-      {"writemmicu,fail", fi::kWriteMarkBit, {"1", "false"}},
-      {"writemmicu,PASS", fi::kWriteMarkBit, {"1", "false"}},
-      {"writepcbcu,pass,x", fi::kWriteMarkBit, {"3", "true"}},
-      {"modem,close", fi::kCtrModem, {"false"}},
-      {"SetNfcTestFlag,pass", fi::kNfcTestFlag, {"true"}},
+      {"flashlight,open,cold", fi::opt_back_flashLight, {"true", "true"}},
+      {"flashlight,open", fi::opt_back_flashLight, {"true", "false"}},
+      {"flashlight,off", fi::opt_back_flashLight, {"false", "false"}},
+      {"backlight,open", fi::opt_backlight, {"0", "1"}},
+      {"backlight,OPEN", fi::opt_backlight, {"0", "0"}},
+      {"backlight,close", fi::opt_backlight, {"0", "0"}},
+      {"writemmicu,pass", fi::writeCurrentMarkBitToNV, {"1", "true"}},
+      {"writemmicu,fail", fi::writeCurrentMarkBitToNV, {"1", "false"}},
+      {"writemmicu,PASS", fi::writeCurrentMarkBitToNV, {"1", "false"}},
+      {"writepcbcu,pass,x", fi::writeCurrentMarkBitToNV, {"3", "true"}},
+      {"modem,close", fi::ctrModem, {"false"}},
+      {"SetNfcTestFlag,pass", fi::setNfcTestFlag, {"true"}},
   };
   for (const CallCase& c : cases) expectOneCall(c.line, c.position, c.args);
 }
@@ -260,7 +264,7 @@ TEST_F(CtrlTest, CalibrationFlagsTakeFourteenCharactersWithOrWithoutCommas) {
       EXPECT_TRUE(sim_log::logged("", "cali flag < 14")) << c.line;
     } else {
       EXPECT_EQ(r.serial, kPass) << c.line;
-      EXPECT_EQ(argsAt(fi::kSetQenCali), std::vector<std::vector<std::string>>{{c.record}})
+      EXPECT_EQ(argsAt(fi::set_qen_cali_flag), std::vector<std::vector<std::string>>{{c.record}})
           << c.line;
     }
   }
@@ -281,7 +285,7 @@ TEST_F(CtrlTest, WechatKeyWithoutANumberFailsWithoutRunningTheCommand) {
     const Reply r = ask(line);
     EXPECT_TRUE(r.served) << line;
     EXPECT_EQ(r.serial, kFail) << line;
-    EXPECT_TRUE(fi->callsAt(fi::kWechatKey).empty()) << line;
+    EXPECT_TRUE(fi->callsAt(fi::ctrl_wechat_key).empty()) << line;
   }
 }
 
@@ -336,7 +340,7 @@ TEST_F(CtrlTest, CountErrorIsForwardedToTheClientWhoseAnswerTheStationReads) {
     std::string reply;
     ATA_result_process(&m, reply);
     EXPECT_EQ(client->calls - before, c.forwarded ? 1 : 0) << c.line;
-    EXPECT_EQ(fi->callsAt(fi::kWriteMarkBit).size(), c.forwarded ? 0u : 1u) << c.line;
+    EXPECT_EQ(fi->callsAt(fi::writeCurrentMarkBitToNV).size(), c.forwarded ? 0u : 1u) << c.line;
     EXPECT_EQ(reply, c.forwarded ? kFail : kPass) << c.line;
   }
   const auto records = client->records();

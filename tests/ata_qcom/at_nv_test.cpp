@@ -24,7 +24,7 @@ using sim_diag::Outcome;
 
 namespace {
 
-constexpr int kMetaCtr = FakeFactoryAta::kMetaCtr;
+constexpr int kMetaCtr = FakeFactoryAta::method::metaCtr;
 constexpr int kGetData = 16;
 constexpr int kSetData = 17;
 

@@ -23,11 +23,12 @@ using diag_test::send;
 using diag_test::withError;
 using fakes::FakeCustomNv;
 using fakes::FakeFactoryInterface;
+using FI = FakeFactoryInterface::method;
 using sim_log::logged;
 
-constexpr int kReadProduct = 3;
-constexpr int kReadColor = 11;
-constexpr int kReadSku = 13;
+constexpr int kReadProduct = FakeCustomNv::method::get_product_info;
+constexpr int kReadColor = FakeCustomNv::method::get_color;
+constexpr int kReadSku = FakeCustomNv::method::get_sku;
 
 Packet reply(uint32_t sub, size_t length, uint8_t status, const std::string& text = "") {
   return facStatusReply(2, sub, length, status, text);
@@ -64,7 +65,11 @@ TEST_F(FacOem, SerialNumbersGoToTheFactoryInterface) {
   const struct {
     uint8_t id;
     int position;
-  } cases[] = {{0, 20}, {1, 22}, {9, 24}, {10, 26}, {11, 28}};
+  } cases[] = {{0, FI::set_SN},
+               {1, FI::set_PhoneSN},
+               {9, FI::set_CustomerSN},
+               {10, FI::set_OemPhoneSn},
+               {11, FI::set_OemCountryCode}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
     fi->clearCalls();
@@ -73,7 +78,7 @@ TEST_F(FacOem, SerialNumbersGoToTheFactoryInterface) {
     ASSERT_EQ(1u, calls.size());
     EXPECT_EQ(std::vector<std::string>{"SN-77"}, calls[0].args);
   }
-  fi->answer(20).b = false;
+  fi->answer(FI::set_SN).b = false;
   EXPECT_EQ(reply(0, 17, 1), send(facRequest(2, 0, 0, item(0, "SN-78"))));
   EXPECT_TRUE(logged("qendiag_fac_oem_set", "qendiag_fac_oem_set"));
 }

@@ -22,10 +22,10 @@ using diag_test::Packet;
 using diag_test::putText;
 using fakes::FakeCustomNv;
 
-constexpr int kReadUsbPort = 1;
-constexpr int kReadProduct = 3;
-constexpr int kReadCid = 7;
-constexpr int kReadMid = 9;
+constexpr int kReadUsbPort = FakeCustomNv::method::get_usb_port_ctr;
+constexpr int kReadProduct = FakeCustomNv::method::get_product_info;
+constexpr int kReadCid = FakeCustomNv::method::get_cid;
+constexpr int kReadMid = FakeCustomNv::method::get_mid;
 
 
 Packet reply(uint32_t sub, size_t length, uint8_t status) {

@@ -27,6 +27,7 @@ using diag_test::send;
 using diag_test::putU32;
 using diag_test::RecordingTable;
 using fakes::FakeFactoryInterface;
+using FI = FakeFactoryInterface::method;
 
 
 Packet reply(uint32_t sub, size_t length, uint8_t status, const std::string& text = "") {
@@ -121,8 +122,8 @@ TEST_F(FacSystem, WordsAndTheirStatus) {
 TEST_F(FacSystem, PhoneInformation) {
   android::sp<FakeFactoryInterface> fi = new FakeFactoryInterface;
   fi->registerAsService();
-  fi->answer(19).texts = {"SN0001"};
-  fi->answer(125).b = true;
+  fi->answer(FI::get_SN).texts = {"SN0001"};
+  fi->answer(FI::getTestResultFromNV).b = true;
   table.script("EMMCID", 0, "150100484147344133");
   table.script("runintest", 1, "0");
   table.script("CpuID", 0, std::string(128, 'k'));

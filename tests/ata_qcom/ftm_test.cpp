@@ -363,8 +363,9 @@ TEST_F(Ftm, CloseDiagWritesTheUsbPortRecord) {
   android::sp<fakes::FakeCustomNv> nv = new fakes::FakeCustomNv;
   nv->registerAsService();
   EXPECT_EQ(ftmReply(252, 0), reply(ftmRequest(252)));
-  EXPECT_EQ(1, nv->storedRecord<fakes::FakeCustomNv::USB_PORT_CTR>(1).diag_disabled);
-  nv->answer(0).b = false;
+  EXPECT_EQ(1, nv->storedRecord<fakes::FakeCustomNv::USB_PORT_CTR>(
+                   fakes::FakeCustomNv::method::get_usb_port_ctr).diag_disabled);
+  nv->answer(fakes::FakeCustomNv::method::set_usb_port_ctr).b = false;
   EXPECT_EQ(ftmReply(252, 1), reply(ftmRequest(252)));
 }
 
@@ -377,7 +378,7 @@ TEST_F(Ftm, CloseDiagHoldsTheRecordLock) {
   std::thread other;
   std::promise<void> otherDone;
   std::future<void> otherFinished = otherDone.get_future();
-  nv->answer(1).during = [&] {
+  nv->answer(fakes::FakeCustomNv::method::get_usb_port_ctr).during = [&] {
     if (!first.exchange(false)) return;
     other = std::thread([&] {
       oemUtils.disableDiag(false);
@@ -389,7 +390,8 @@ TEST_F(Ftm, CloseDiagHoldsTheRecordLock) {
   };
   EXPECT_EQ(ftmReply(252, 0), reply(ftmRequest(252)));
   other.join();
-  EXPECT_EQ(0, nv->storedRecord<fakes::FakeCustomNv::USB_PORT_CTR>(1).diag_disabled);
+  EXPECT_EQ(0, nv->storedRecord<fakes::FakeCustomNv::USB_PORT_CTR>(
+                   fakes::FakeCustomNv::method::get_usb_port_ctr).diag_disabled);
 }
 
 TEST_F(Ftm, NoReplyBufferMeansNothingDone) {

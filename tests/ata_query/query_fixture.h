@@ -14,32 +14,11 @@
 
 namespace query_test {
 
-// Positions of the factory-interface operations the query words call.
-namespace fi {
-constexpr int kBatteryId = 0, kChargeIC = 1, kChargeICInfo = 2, kChargerCurrent = 3;
-constexpr int kBatteryTemp = 5, kBatteryCapacity = 6, kBatteryVoltage = 7;
-constexpr int kBatteryStatus = 8, kBatteryHealth = 9, kBatteryImpedance = 10;
-constexpr int kBoardID = 45, kSecDat = 46, kCpuFeatureId = 47;
-constexpr int kHallModel = 53, kNfcModel = 54, kCpuid = 56, kChipid = 58;
-constexpr int kLcdInfo = 59, kTPInfo = 60, kSubLcdInfo = 61, kSubTPInfo = 62;
-constexpr int kTPLockDown = 63, kSarInfo = 64;
-constexpr int kMainCamera = 66, kSubCamera = 67, kMainCamera2 = 68, kSubCamera2 = 69;
-constexpr int kWideCamera = 70, kIRCamera = 71, kMacroCamera = 72;
-constexpr int kFMInfo = 76, kHardwareId = 80, kRomSize = 82;
-constexpr int kFlashFw = 88, kFlashInfo = 89, kUfsId = 90, kSensorName = 92;
-constexpr int kCpuFreq = 116, kCpuname = 117, kRamSize = 120, kMemType = 121;
-constexpr int kTestResultFromNV = 125, kMarkBitFromNV = 127, kRuninFlag = 129;
-constexpr int kSimtrayIsOk = 134, kSimtray2IsOk = 135, kSimtrayCard = 136, kRFCable = 137;
-constexpr int kFlashlightCali = 138, kCameraCali = 139, kCameraVerify = 140;
-constexpr int kSimCardStatus = 146, kWifiAddress = 163, kBtAddress = 165;
-constexpr int kHardwareVer = 170, kMainBoardTemp = 173, kWechatKey = 181;
-constexpr int kVibCaliCal = 199, kVibCaliReceive = 200, kVibImpedance = 201;
-constexpr int kVibCalf0 = 202, kVibOscCal = 203, kVibVendor = 204, kVibCaliReceiveCal = 207;
-constexpr int kSmartpaIC = 209, kSmartpaCaliData = 218;
-}  // namespace fi
+// The factory-interface operations by position: fi::getRomSize.
+using fi = ::fakes::FakeFactoryInterface::method;
 
 // Read position of the product record on the custom-NV service.
-constexpr int kProductInfoRead = 3;
+constexpr int kProductInfoRead = fakes::FakeCustomNv::method::get_product_info;
 
 using Reply = table_test::Reply;
 

@@ -26,13 +26,13 @@ TEST_F(QueryTest, HwinfoItemPicksTheFirstMatchingPart) {
     int position;
     const char* arg;  // argument of the call, or nullptr for none
   } cases[] = {
-      {"tp_sub", fi::kSubTPInfo, nullptr},   {"tp", fi::kTPInfo, nullptr},
-      {"lcd_sub", fi::kSubLcdInfo, nullptr}, {"lcd", fi::kLcdInfo, nullptr},
-      {"main_lcd", fi::kLcdInfo, nullptr},   {"flash_fw", fi::kFlashFw, nullptr},
-      {"flash", fi::kFlashInfo, nullptr},    {"pmicrevision3", fi::kChargeICInfo, "3"},
-      {"pmicrevision2", fi::kChargeICInfo, "2"}, {"pmicrevision", fi::kChargeIC, nullptr},
-      {"nfc", fi::kNfcModel, nullptr},       {"ufs_id", fi::kUfsId, nullptr},
-      {"lcd_tp", fi::kTPInfo, nullptr},  // "tp" is tried before "lcd"
+      {"tp_sub", fi::get_subTPInfo, nullptr},   {"tp", fi::get_TPInfo, nullptr},
+      {"lcd_sub", fi::get_subLcdInfo, nullptr}, {"lcd", fi::get_LcdInfo, nullptr},
+      {"main_lcd", fi::get_LcdInfo, nullptr},   {"flash_fw", fi::get_Flash_fw, nullptr},
+      {"flash", fi::get_FlashInfo, nullptr},    {"pmicrevision3", fi::getChargeIC_Info, "3"},
+      {"pmicrevision2", fi::getChargeIC_Info, "2"}, {"pmicrevision", fi::getChargeIC, nullptr},
+      {"nfc", fi::get_nfc_sensor_model, nullptr},       {"ufs_id", fi::get_ufsId, nullptr},
+      {"lcd_tp", fi::get_TPInfo, nullptr},  // "tp" is tried before "lcd"
   };
   for (const auto& c : cases) {
     fi->clearCalls();
@@ -86,17 +86,17 @@ TEST_F(QueryTest, DeviceCheckReportShowsSupportedDevicesAndFixedTexts) {
       "\"pressure\": \"no\", \"fingerprint\": \"support\", \"sar\": [\"support\"],"
       "\"batteryId\": \"fixed-battery\","
       "\"qcom\": {\"short_distance\": \"qcom-fm\"}");
-  answerText(fi::kLcdInfo, "XYZ");
-  answerText(fi::kTPInfo, "");  // supported but silent: "null"
-  answerInt(fi::kRomSize, 128);
-  fi->answer(fi::kMainCamera).texts = {"imx766", "id", "efuse", "sensor"};
-  fi->answer(fi::kMacroCamera).texts = {""};
-  fi->answer(fi::kIRCamera).texts = {"ir-cam"};
-  fi->answer(fi::kSubCamera).texts = {"s5k3p9"};
-  answerText(fi::kSmartpaIC, "aw88261");
-  answerText(fi::kSensorName, "bmi");
-  answerText(fi::kHallModel, "");
-  answerText(fi::kBatteryId, "ATL-4500");
+  answerText(fi::get_LcdInfo, "XYZ");
+  answerText(fi::get_TPInfo, "");  // supported but silent: "null"
+  answerInt(fi::getRomSize, 128);
+  fi->answer(fi::get_MainCameraInfo).texts = {"imx766", "id", "efuse", "sensor"};
+  fi->answer(fi::get_MacroCameraInfo).texts = {""};
+  fi->answer(fi::get_IRCameraInfo).texts = {"ir-cam"};
+  fi->answer(fi::get_SubCameraInfo).texts = {"s5k3p9"};
+  answerText(fi::get_smartpa_IC, "aw88261");
+  answerText(fi::getSensorName, "bmi");
+  answerText(fi::get_hall_sensor_model, "");
+  answerText(fi::getBatteryId, "ATL-4500");
   sim_props::clear("persist.vendor.sys.fp.vendor");
 
   const Reply r = ask("hwinfo,check");
@@ -113,35 +113,36 @@ TEST_F(QueryTest, DeviceCheckReportShowsSupportedDevicesAndFixedTexts) {
   EXPECT_TRUE(sim_log::logged("", "fp_info ------:null"));
 
   // Cameras are asked whatever the section says; other devices only when supported.
-  for (int cam : {fi::kMainCamera, fi::kMainCamera2, fi::kMacroCamera, fi::kWideCamera,
-                  fi::kIRCamera, fi::kSubCamera, fi::kSubCamera2}) {
+  for (int cam : {fi::get_MainCameraInfo, fi::get_MainCameraInfo2, fi::get_MacroCameraInfo,
+                  fi::get_WideAngleCameraInfo, fi::get_IRCameraInfo, fi::get_SubCameraInfo,
+                  fi::get_SubCameraInfo2}) {
     EXPECT_EQ(fi->callsAt(cam).size(), 1u) << cam;
   }
-  EXPECT_TRUE(fi->callsAt(fi::kSubLcdInfo).empty());
-  EXPECT_TRUE(fi->callsAt(fi::kSubTPInfo).empty());
-  EXPECT_TRUE(fi->callsAt(fi::kRamSize).empty());
-  EXPECT_TRUE(fi->callsAt(fi::kNfcModel).empty());
-  EXPECT_TRUE(fi->callsAt(fi::kFMInfo).empty());
-  EXPECT_TRUE(fi->callsAt(fi::kSarInfo).empty());
+  EXPECT_TRUE(fi->callsAt(fi::get_subLcdInfo).empty());
+  EXPECT_TRUE(fi->callsAt(fi::get_subTPInfo).empty());
+  EXPECT_TRUE(fi->callsAt(fi::getRamSize).empty());
+  EXPECT_TRUE(fi->callsAt(fi::get_nfc_sensor_model).empty());
+  EXPECT_TRUE(fi->callsAt(fi::get_FMInfo).empty());
+  EXPECT_TRUE(fi->callsAt(fi::get_SarInfo).empty());
   std::vector<std::string> types;
-  for (const auto& call : fi->callsAt(fi::kSensorName)) types.push_back(call.args.at(0));
+  for (const auto& call : fi->callsAt(fi::getSensorName)) types.push_back(call.args.at(0));
   EXPECT_EQ(types, (std::vector<std::string>{"1", "8", "2", "4"}));
 }
 
 TEST_F(QueryTest, DeviceCheckReportOverThePhoneProfile) {
-  answerText(fi::kLcdInfo, "L");
-  answerText(fi::kTPInfo, "T");
-  answerInt(fi::kRomSize, 128);
-  answerInt(fi::kRamSize, 8);
-  fi->answer(fi::kMainCamera).texts = {"M"};
-  fi->answer(fi::kWideCamera).texts = {"W"};
-  fi->answer(fi::kSubCamera).texts = {"F"};
-  answerText(fi::kSmartpaIC, "S");
-  answerText(fi::kNfcModel, "N");
-  answerText(fi::kSensorName, "X");
-  answerText(fi::kHallModel, "H");
-  answerText(fi::kSarInfo, "SAR");
-  answerText(fi::kBatteryId, "B");
+  answerText(fi::get_LcdInfo, "L");
+  answerText(fi::get_TPInfo, "T");
+  answerInt(fi::getRomSize, 128);
+  answerInt(fi::getRamSize, 8);
+  fi->answer(fi::get_MainCameraInfo).texts = {"M"};
+  fi->answer(fi::get_WideAngleCameraInfo).texts = {"W"};
+  fi->answer(fi::get_SubCameraInfo).texts = {"F"};
+  answerText(fi::get_smartpa_IC, "S");
+  answerText(fi::get_nfc_sensor_model, "N");
+  answerText(fi::getSensorName, "X");
+  answerText(fi::get_hall_sensor_model, "H");
+  answerText(fi::get_SarInfo, "SAR");
+  answerText(fi::getBatteryId, "B");
   sim_props::set("persist.vendor.sys.fp.vendor", "fpc");
   EXPECT_EQ(ask("hwinfo,check").serial,
             reportOf({"L", "NA", "T", "NA", "128G", "8G", "M", "null", "null", "W", "NA", "F",
@@ -151,7 +152,7 @@ TEST_F(QueryTest, DeviceCheckReportOverThePhoneProfile) {
 
 TEST_F(QueryTest, DeviceCheckReportWithoutSectionKeepsAllTwentyFiveLines) {
   sim_root::writeNode(kConfFile, "{ \"system\": {} }\n");
-  answerText(fi::kBatteryId, "");
+  answerText(fi::getBatteryId, "");
   const Reply r = ask("hwinfo,check");
   std::vector<std::string> values(25, "");
   values[24] = "null";
@@ -174,7 +175,7 @@ TEST_F(NoServiceQueryTest, DeviceCheckReportWithoutServiceShowsNullAndMinusOne) 
 
 TEST_F(QueryTest, KeyRemovedFromTheFileKeepsItsTextOfThePreviousReport) {
   writeSection("\"lcd\": \"first-lcd\", \"tp\": \"first-tp\"");
-  answerText(fi::kBatteryId, "B");
+  answerText(fi::getBatteryId, "B");
   const std::string first = ask("hwinfo,check").serial;
   EXPECT_EQ(first.rfind("lcd:first-lcd\rsub_lcd:\rtp:first-tp\r", 0), 0u) << first;
 
@@ -188,9 +189,9 @@ TEST_F(QueryTest, KeyRemovedFromTheFileKeepsItsTextOfThePreviousReport) {
 
 TEST_F(QueryTest, ConcurrentReportsAllSeeOneConsistentCache) {
   writeSection("\"lcd\": \"support\", \"sub_lcd\": \"fixed\", \"gyro\": \"support\"");
-  answerText(fi::kLcdInfo, "XYZ");
-  answerText(fi::kSensorName, "gyro-1");
-  answerText(fi::kBatteryId, "B");
+  answerText(fi::get_LcdInfo, "XYZ");
+  answerText(fi::getSensorName, "gyro-1");
+  answerText(fi::getBatteryId, "B");
   const std::string expected = ask("hwinfo,check").serial;
   ASSERT_NE(expected.find("lcd:XYZ\rsub_lcd:fixed\r"), std::string::npos);
 

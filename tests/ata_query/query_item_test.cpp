@@ -22,10 +22,10 @@ TEST_F(QueryTest, NumberItemsReadTheLeadingDecimal) {
   for (const auto& c : cases) {
     fi->clearCalls();
     sim_log::clear();
-    answerBool(fi::kTestResultFromNV, true);
+    answerBool(fi::getTestResultFromNV, true);
     const Reply r = ask(std::string("mode,") + c.item);
     EXPECT_EQ(r.serial, "pass") << c.item;
-    EXPECT_EQ(argsAt(fi::kTestResultFromNV), std::vector<std::string>{c.arg}) << c.item;
+    EXPECT_EQ(argsAt(fi::getTestResultFromNV), std::vector<std::string>{c.arg}) << c.item;
     EXPECT_TRUE(sim_log::logged("", std::string("mode:") + c.arg)) << c.item;
   }
 }
@@ -51,10 +51,10 @@ TEST_F(QueryTest, ModeAndSimAnswerTheDeviceVerdict) {
     bool check;
     const char* serial;
   } cases[] = {
-      {"mode,5", fi::kTestResultFromNV, false, "\r\nfail\r\n"},
-      {"MODE,5,extra", fi::kTestResultFromNV, true, "pass"},
-      {"simIsOk,1", fi::kSimCardStatus, true, "pass"},
-      {"simIsOk,2", fi::kSimCardStatus, false, "\r\nfail\r\n"},
+      {"mode,5", fi::getTestResultFromNV, false, "\r\nfail\r\n"},
+      {"MODE,5,extra", fi::getTestResultFromNV, true, "pass"},
+      {"simIsOk,1", fi::getSimCardStatus, true, "pass"},
+      {"simIsOk,2", fi::getSimCardStatus, false, "\r\nfail\r\n"},
   };
   for (const auto& c : cases) {
     answerBool(c.position, c.check);
@@ -63,12 +63,12 @@ TEST_F(QueryTest, ModeAndSimAnswerTheDeviceVerdict) {
 }
 
 TEST_F(QueryTest, WechatKeyInstallAnswersTheCommandOutput) {
-  answerText(fi::kWechatKey, "install ok");
+  answerText(fi::ctrl_wechat_key, "install ok");
   const Reply r = ask("wechat_key_install,1");
   EXPECT_EQ(r.serial, "install ok");
-  EXPECT_EQ(argsAt(fi::kWechatKey), std::vector<std::string>{"1"});
+  EXPECT_EQ(argsAt(fi::ctrl_wechat_key), std::vector<std::string>{"1"});
 
-  answerText(fi::kWechatKey, "");
+  answerText(fi::ctrl_wechat_key, "");
   EXPECT_FALSE(ask("wechat_key_install,0").served);
 }
 
@@ -112,14 +112,14 @@ TEST_F(QueryTest, BatteryItemsAnswerTheirReading) {
     const char* text;    // for text readings, else nullptr
     const char* serial;
   } cases[] = {
-      {"id", fi::kBatteryId, 0, "BAT-ATL", "BAT-ATL"},
-      {"current", fi::kChargerCurrent, -500, nullptr, "-500"},
-      {"voltage", fi::kBatteryVoltage, 4012, nullptr, "4012"},
-      {"capacity", fi::kBatteryCapacity, 87, nullptr, "87"},
-      {"temp", fi::kBatteryTemp, 253, nullptr, "25.300000"},
-      {"temp", fi::kBatteryTemp, -1, nullptr, "-0.100000"},
-      {"status", fi::kBatteryStatus, 0, "Charging", "Charging"},
-      {"health", fi::kBatteryHealth, 0, "Good", "Good"},
+      {"id", fi::getBatteryId, 0, "BAT-ATL", "BAT-ATL"},
+      {"current", fi::getChargerCurrent, -500, nullptr, "-500"},
+      {"voltage", fi::get_battery_voltage, 4012, nullptr, "4012"},
+      {"capacity", fi::get_battery_capacity, 87, nullptr, "87"},
+      {"temp", fi::get_battery_temp, 253, nullptr, "25.300000"},
+      {"temp", fi::get_battery_temp, -1, nullptr, "-0.100000"},
+      {"status", fi::get_battery_status, 0, "Charging", "Charging"},
+      {"health", fi::get_battery_health, 0, "Good", "Good"},
   };
   for (const auto& c : cases) {
     if (c.text != nullptr) {
@@ -131,7 +131,7 @@ TEST_F(QueryTest, BatteryItemsAnswerTheirReading) {
     EXPECT_TRUE(r.served) << c.item;
     EXPECT_EQ(r.serial, c.serial) << c.item;
   }
-  answerText(fi::kBatteryStatus, "");
+  answerText(fi::get_battery_status, "");
   EXPECT_FALSE(ask("battery,status").served);
 }
 
@@ -175,7 +175,7 @@ TEST_F(QueryTest, MainboardTemperatureIsMillidegreesAsFixedPoint) {
       {"n/a", false, ""},
   };
   for (const auto& c : cases) {
-    answerText(fi::kMainBoardTemp, c.text);
+    answerText(fi::get_main_board_temp, c.text);
     const Reply r = ask("mainboard,temp");
     EXPECT_EQ(r.served, c.served) << c.text;
     EXPECT_EQ(r.text, c.reply) << c.text;
@@ -195,20 +195,20 @@ TEST_F(QueryTest, SensorItemPicksTheFirstMatchingPart) {
   for (const auto& c : cases) {
     fi->clearCalls();
     sim_log::clear();
-    answerText(fi::kSensorName, "NAME-SENSOR");
-    answerText(fi::kHallModel, "NAME-HALL");
+    answerText(fi::getSensorName, "NAME-SENSOR");
+    answerText(fi::get_hall_sensor_model, "NAME-HALL");
     const Reply r = ask(std::string("sensor,") + c.item);
     const std::string name = c.type ? "NAME-SENSOR" : "NAME-HALL";
     EXPECT_EQ(r.serial, name) << c.item;
     EXPECT_TRUE(sim_log::logged("", "sensorName:" + name)) << c.item;
     if (c.type) {
-      EXPECT_EQ(argsAt(fi::kSensorName), std::vector<std::string>{c.type}) << c.item;
-      EXPECT_TRUE(fi->callsAt(fi::kHallModel).empty()) << c.item;
+      EXPECT_EQ(argsAt(fi::getSensorName), std::vector<std::string>{c.type}) << c.item;
+      EXPECT_TRUE(fi->callsAt(fi::get_hall_sensor_model).empty()) << c.item;
     } else {
-      EXPECT_TRUE(fi->callsAt(fi::kSensorName).empty());
+      EXPECT_TRUE(fi->callsAt(fi::getSensorName).empty());
     }
   }
-  answerText(fi::kSensorName, "");
+  answerText(fi::getSensorName, "");
   EXPECT_FALSE(ask("sensor,acc").served);
 }
 
@@ -218,10 +218,10 @@ TEST_F(QueryTest, CameraItemsSelectOneOfTheFourTexts) {
     const char* tail;
     int position;
   } cameras[] = {
-      {"back", "", fi::kMainCamera},   {"back", "2", fi::kMainCamera2},
-      {"front", "", fi::kSubCamera},   {"front", "2", fi::kSubCamera2},
-      {"wide", "", fi::kWideCamera},   {"ir", "", fi::kIRCamera},
-      {"macro", "", fi::kMacroCamera},
+      {"back", "", fi::get_MainCameraInfo},   {"back", "2", fi::get_MainCameraInfo2},
+      {"front", "", fi::get_SubCameraInfo},   {"front", "2", fi::get_SubCameraInfo2},
+      {"wide", "", fi::get_WideAngleCameraInfo},   {"ir", "", fi::get_IRCameraInfo},
+      {"macro", "", fi::get_MacroCameraInfo},
   };
   const char* fields[] = {"_info", "_id", "_efuseid", "_sensorid"};
   for (const auto& cam : cameras) {
@@ -238,12 +238,12 @@ TEST_F(QueryTest, CameraItemsSelectOneOfTheFourTexts) {
       EXPECT_EQ(fi->callsAt(cam.position).size(), 1u) << item;
     }
   }
-  fi->answer(fi::kMainCamera).texts = {"", "", "", ""};
+  fi->answer(fi::get_MainCameraInfo).texts = {"", "", "", ""};
   EXPECT_FALSE(ask("camera,back_id").served);
 }
 
 TEST_F(QueryTest, SmartpaItemsAnswerTheirCalibrationValue) {
-  fi->answer(fi::kSmartpaCaliData).texts = {"7.1", "812", "7.3", "790"};
+  fi->answer(fi::get_smartpa_cali_data).texts = {"7.1", "812", "7.3", "790"};
   const struct {
     const char* item;
     const char* reply;
@@ -254,10 +254,10 @@ TEST_F(QueryTest, SmartpaItemsAnswerTheirCalibrationValue) {
   EXPECT_FALSE(ask("smartpa,other").served);
   EXPECT_FALSE(sim_log::containsPart("unkonwn"));
 
-  fi->answer(fi::kSmartpaCaliData).ok = false;
+  fi->answer(fi::get_smartpa_cali_data).ok = false;
   EXPECT_FALSE(ask("smartpa,rel").served);
-  fi->answer(fi::kSmartpaCaliData).ok = true;
-  fi->answer(fi::kSmartpaCaliData).callBack = false;
+  fi->answer(fi::get_smartpa_cali_data).ok = true;
+  fi->answer(fi::get_smartpa_cali_data).callBack = false;
   EXPECT_FALSE(ask("smartpa,rel").served);
 }
 
@@ -269,14 +269,14 @@ TEST_F(QueryTest, VibratorCalibrationTexts) {
     bool served;
     const char* reply;
   } cases[] = {
-      {"-z", fi::kVibImpedance, " r= 8.5 \n", true, " 8.5"},  // blank behind "=" kept
-      {"-f", fi::kVibCalf0, " f0= 170 \n", true, "170"},
-      {"-z", fi::kVibImpedance, "8.5\n", true, "8.5"},
-      {"-f", fi::kVibCalf0, "", false, ""},
-      {"-o", fi::kVibOscCal, "lra_calib_flag=1 lra_calib_data=0x3c", true, "0x3c"},
-      {"-o", fi::kVibOscCal, "lra_calib_data=5 lra_calib_flag=0", true, "fail"},
-      {"-o", fi::kVibOscCal, "x lra_calib_data=1 lra_calib_data=2", true, "1 lra_calib_data=2"},
-      {"-o", fi::kVibOscCal, "nothing known", false, ""},
+      {"-z", fi::getVibImpedance, " r= 8.5 \n", true, " 8.5"},  // blank behind "=" kept
+      {"-f", fi::getVibCalf0, " f0= 170 \n", true, "170"},
+      {"-z", fi::getVibImpedance, "8.5\n", true, "8.5"},
+      {"-f", fi::getVibCalf0, "", false, ""},
+      {"-o", fi::getVibOscCal, "lra_calib_flag=1 lra_calib_data=0x3c", true, "0x3c"},
+      {"-o", fi::getVibOscCal, "lra_calib_data=5 lra_calib_flag=0", true, "fail"},
+      {"-o", fi::getVibOscCal, "x lra_calib_data=1 lra_calib_data=2", true, "1 lra_calib_data=2"},
+      {"-o", fi::getVibOscCal, "nothing known", false, ""},
   };
   for (const auto& c : cases) {
     answerText(c.position, c.text);

@@ -59,7 +59,7 @@ class QuerySerial : public ::testing::Test {
     memset(&record, 0, sizeof(record));
     memcpy(record.customerSn, sn.data(), sn.size());
     memcpy(record.oemPhoneSn, "NEXT-FIELD", 10);
-    nv->store(3, record);
+    nv->store(fakes::FakeCustomNv::method::get_product_info, record);
   }
 
   serial_test::pty_station station;
@@ -83,7 +83,7 @@ TEST_F(QuerySerial, ProductFieldArrivesAsExactly32BytesWithItsPadding) {
 
 TEST_F(QuerySerial, AnsweredWordReachesTheStationUnframed) {
   // The reader thread already runs: scripted under the fake's lock.
-  fi->setAnswerInt(82, 256);
+  fi->setAnswerInt(fakes::FakeFactoryInterface::method::getRomSize, 256);
   station.send("AT+QUERY=rom\r\n");
   EXPECT_EQ(receive(4), "256G");
   EXPECT_EQ(station.receive(serial_test::kSilenceMs), "");

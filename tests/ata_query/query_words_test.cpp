@@ -100,13 +100,13 @@ struct TextCase {
 
 TEST_F(QueryTest, ServiceTextWordsAnswerTheServiceTextOrGoOnWhenEmpty) {
   const TextCase cases[] = {
-      {"CPU_Freq", fi::kCpuFreq},         {"memorytype", fi::kMemType},
-      {"HW_VERSION", fi::kHardwareId},    {"READ_HWVERSION_NV", fi::kHardwareVer},
-      {"BoardID", fi::kBoardID},          {"CpuID", fi::kCpuid},
-      {"ChipID", fi::kChipid},            {"CPUNAME", fi::kCpuname},
-      {"fuseReg", fi::kSecDat},           {"wifiaddress", fi::kWifiAddress},
-      {"btaddress", fi::kBtAddress},      {"tplockdowninfo", fi::kTPLockDown},
-      {"cpufeatureid", fi::kCpuFeatureId}, {"getlraicvendor", fi::kVibVendor},
+      {"CPU_Freq", fi::getCpuFreq},         {"memorytype", fi::getMemType},
+      {"HW_VERSION", fi::get_hardwareId},    {"READ_HWVERSION_NV", fi::get_hardwareVer},
+      {"BoardID", fi::get_BoardID},          {"CpuID", fi::get_cpuid},
+      {"ChipID", fi::get_chipid},            {"CPUNAME", fi::get_cpuname},
+      {"fuseReg", fi::get_SecDat},           {"wifiaddress", fi::get_wifi_address},
+      {"btaddress", fi::get_bt_address},      {"tplockdowninfo", fi::getTP_LockDown},
+      {"cpufeatureid", fi::get_CpuFeatureId}, {"getlraicvendor", fi::getVibVendor},
   };
   for (const TextCase& c : cases) {
     const std::string text = std::string("text of ") + c.word;
@@ -131,13 +131,13 @@ struct NumberCase {
 
 TEST_F(QueryTest, NumberWordsAnswerSignedDecimalWithTheirUnit) {
   const NumberCase cases[] = {
-      {"ROM", fi::kRomSize, 128, "128G"},
-      {"rom", fi::kRomSize, 4, "4G"},
-      {"RAM", fi::kRamSize, -1, "-1G"},
-      {"battery_impedance", fi::kBatteryImpedance, 250, "250"},
-      {"vibrator_cali_cal", fi::kVibCaliCal, -3, "-3"},
-      {"vibrator_cali_receive_cal", fi::kVibCaliReceiveCal, 2147483647, "2147483647"},
-      {"vibrator_cali_receive", fi::kVibCaliReceive, 0, "0"},
+      {"ROM", fi::getRomSize, 128, "128G"},
+      {"rom", fi::getRomSize, 4, "4G"},
+      {"RAM", fi::getRamSize, -1, "-1G"},
+      {"battery_impedance", fi::get_battery_impedance, 250, "250"},
+      {"vibrator_cali_cal", fi::vibrator_cali_cal, -3, "-3"},
+      {"vibrator_cali_receive_cal", fi::vibrator_cali_receive_cal, 2147483647, "2147483647"},
+      {"vibrator_cali_receive", fi::vibrator_cali_receive, 0, "0"},
   };
   for (const NumberCase& c : cases) {
     answerInt(c.position, c.value);
@@ -159,7 +159,7 @@ TEST_F(QueryTest, RuninTestAnswersTheResultByteOfTheRuninVector) {
       {{100, 30}, "-1"},  // too short for the accessors
   };
   for (const Case& c : cases) {
-    fi->answer(fi::kRuninFlag).bytes = c.vector;
+    fi->answer(fi::readRuninFlag).bytes = c.vector;
     EXPECT_EQ(ask("runintest").serial, c.reply);
   }
 }
@@ -185,7 +185,7 @@ TEST_F(QueryTest, SimtrayCardAnswersTheCountUnlessItMeansNoCard) {
   };
   for (const Case& c : cases) {
     sim_log::clear();
-    answerInt(fi::kSimtrayCard, c.n);
+    answerInt(fi::simtrayCard, c.n);
     const Reply r = ask("simtrayCard");
     EXPECT_EQ(r.text, std::to_string(c.n));
     EXPECT_EQ(r.result, c.result) << c.n;
@@ -211,14 +211,14 @@ struct VerdictCase {
 
 TEST_F(QueryTest, PassFailWordsFrameAFailedCheckExceptTheMarkBits) {
   const VerdictCase cases[] = {
-      {"readmmicu", fi::kMarkBitFromNV, true, "pass", 0, "pass"},
-      {"readmmicu", fi::kMarkBitFromNV, false, "fail", 0, "fail"},
-      {"readpcbcu", fi::kMarkBitFromNV, false, "fail", 0, "fail"},
-      {"simtrayIsOk", fi::kSimtrayIsOk, true, "pass", 0, "pass"},
-      {"simtrayIsOk", fi::kSimtrayIsOk, false, "fail", 1, "\r\nfail\r\n"},
-      {"simtray2IsOk", fi::kSimtray2IsOk, false, "fail", 1, "\r\nfail\r\n"},
-      {"getrfcablestatus", fi::kRFCable, true, "pass", 0, "pass"},
-      {"getrfcablestatus", fi::kRFCable, false, "fail", 1, "\r\nfail\r\n"},
+      {"readmmicu", fi::getCurrentMarkBitFormNV, true, "pass", 0, "pass"},
+      {"readmmicu", fi::getCurrentMarkBitFormNV, false, "fail", 0, "fail"},
+      {"readpcbcu", fi::getCurrentMarkBitFormNV, false, "fail", 0, "fail"},
+      {"simtrayIsOk", fi::simtrayIsOk, true, "pass", 0, "pass"},
+      {"simtrayIsOk", fi::simtrayIsOk, false, "fail", 1, "\r\nfail\r\n"},
+      {"simtray2IsOk", fi::simtray2IsOk, false, "fail", 1, "\r\nfail\r\n"},
+      {"getrfcablestatus", fi::getRFCableStatus, true, "pass", 0, "pass"},
+      {"getrfcablestatus", fi::getRFCableStatus, false, "fail", 1, "\r\nfail\r\n"},
   };
   for (const VerdictCase& c : cases) {
     answerBool(c.position, c.check);
@@ -233,7 +233,7 @@ TEST_F(QueryTest, PassFailWordsFrameAFailedCheckExceptTheMarkBits) {
 TEST_F(QueryTest, MarkBitWordsAskTheirOwnBit) {
   ask("readmmicu");
   ask("readpcbcu");
-  const auto calls = fi->callsAt(fi::kMarkBitFromNV);
+  const auto calls = fi->callsAt(fi::getCurrentMarkBitFormNV);
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0].args, std::vector<std::string>{"1"});
   EXPECT_EQ(calls[1].args, std::vector<std::string>{"3"});
@@ -268,13 +268,13 @@ TEST_F(QueryTest, CalibrationVerdictsKeepNotTestForTextReaders) {
     int result;
     const char* serial;
   } cases[] = {
-      {"flash_result", fi::kFlashlightCali, 1, "pass", 0, "pass"},
-      {"flash_result", fi::kFlashlightCali, -1, "NotTest", 1, "\r\nfail\r\n"},
-      {"flash_result", fi::kFlashlightCali, 0, "fail", 1, "\r\nfail\r\n"},
-      {"calib_result", fi::kCameraCali, 2, "fail", 1, "\r\nfail\r\n"},
-      {"calib_result", fi::kCameraCali, 1, "pass", 0, "pass"},
-      {"verify_result", fi::kCameraVerify, -1, "NotTest", 1, "\r\nfail\r\n"},
-      {"verify_result", fi::kCameraVerify, -2, "fail", 1, "\r\nfail\r\n"},
+      {"flash_result", fi::flashlightCali, 1, "pass", 0, "pass"},
+      {"flash_result", fi::flashlightCali, -1, "NotTest", 1, "\r\nfail\r\n"},
+      {"flash_result", fi::flashlightCali, 0, "fail", 1, "\r\nfail\r\n"},
+      {"calib_result", fi::cameraCali, 2, "fail", 1, "\r\nfail\r\n"},
+      {"calib_result", fi::cameraCali, 1, "pass", 0, "pass"},
+      {"verify_result", fi::cameraVerify, -1, "NotTest", 1, "\r\nfail\r\n"},
+      {"verify_result", fi::cameraVerify, -2, "fail", 1, "\r\nfail\r\n"},
   };
   for (const auto& c : cases) {
     answerInt(c.position, c.value);
@@ -381,7 +381,7 @@ TEST_F(QueryTest, RefusedMessagesAreLeftAsTheyCameForTheClient) {
 }
 
 TEST_F(QueryTest, ExtraPartsOfAWordWithoutItemAreIgnored) {
-  answerInt(fi::kRomSize, 64);
+  answerInt(fi::getRomSize, 64);
   EXPECT_EQ(ask("ROM,anything,else").serial, "64G");
 }
 
@@ -390,7 +390,7 @@ TEST_F(QueryTest, WordsAreServedInFactoryAndOtherBuildsAlike) {
     const char* factoryMode;
     const char* vendorMode;
   } builds[] = {{nullptr, nullptr}, {"1", nullptr}, {nullptr, "1"}, {"1", "1"}, {"3", nullptr}};
-  answerInt(fi::kRamSize, 8);
+  answerInt(fi::getRamSize, 8);
   for (const auto& b : builds) {
     b.factoryMode ? sim_props::set("ro.factory_mode", b.factoryMode)
                   : sim_props::clear("ro.factory_mode");

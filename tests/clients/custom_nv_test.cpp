@@ -22,6 +22,7 @@ namespace {
 
 using ::android::sp;
 using fakes::FakeCustomNv;
+using P = FakeCustomNv::method;
 using Bytes = std::vector<uint8_t>;
 using ICustomNv = ::interfaces::customNvService::V1_0::ICustomNv;
 
@@ -41,24 +42,26 @@ struct FieldCase {
   }
 
 const std::vector<FieldCase> kFields = {
-    FIELD_CASE("sn", 3, 0, 32, setSn(t), getSn()),
-    FIELD_CASE("phoneSn", 3, 32, 32, setPhoneSn(t), getPhoneSn()),
-    FIELD_CASE("meid", 3, 64, 32, setMEID(t), getMEID()),
-    FIELD_CASE("imei 0", 3, 96, 32, setIMEI(0, t), getIMEI(0)),
-    FIELD_CASE("imei 1", 3, 128, 32, setIMEI(1, t), getIMEI(1)),
-    FIELD_CASE("btAddress", 3, 160, 32, setBtAddress(t), getBtAddress()),
-    FIELD_CASE("wlanAddress", 3, 192, 32, setWlanAddress(t), getWlanAddress()),
-    FIELD_CASE("singleSimFlag", 3, 224, 32, setSingleSimFlag(t), getSingleSimFlag()),
-    FIELD_CASE("customerSn", 3, 256, 32, set_CustomerSN(t), get_CustomerSN()),
-    FIELD_CASE("oemPhoneSn", 3, 288, 32, set_OemPhoneSn(t), get_OemPhoneSn()),
-    FIELD_CASE("oemCountryCode", 3, 336, 32, set_OemCountryCode(t), get_OemCountryCode()),
-    FIELD_CASE("cid", 7, 0, 32, set_cid_string(t), get_cid_string()),
-    FIELD_CASE("mid", 9, 0, 32, set_mid_string(t), get_mid_string()),
-    FIELD_CASE("color", 11, 0, 16, set_oem_color(t), get_oem_color()),
-    FIELD_CASE("sku_99h", 13, 0, 16, set_oem_sku_99h(t), get_oem_sku_99h()),
-    FIELD_CASE("sku_80h", 13, 16, 16, set_oem_sku_80h(t), get_oem_sku_80h()),
-    FIELD_CASE("sku_51h", 13, 32, 16, set_oem_sku_51h(t), get_oem_sku_51h()),
-    FIELD_CASE("ram_num", 15, 0, 32, set_ram_num_string(t), get_ram_num_string()),
+    FIELD_CASE("sn", P::get_product_info, 0, 32, setSn(t), getSn()),
+    FIELD_CASE("phoneSn", P::get_product_info, 32, 32, setPhoneSn(t), getPhoneSn()),
+    FIELD_CASE("meid", P::get_product_info, 64, 32, setMEID(t), getMEID()),
+    FIELD_CASE("imei 0", P::get_product_info, 96, 32, setIMEI(0, t), getIMEI(0)),
+    FIELD_CASE("imei 1", P::get_product_info, 128, 32, setIMEI(1, t), getIMEI(1)),
+    FIELD_CASE("btAddress", P::get_product_info, 160, 32, setBtAddress(t), getBtAddress()),
+    FIELD_CASE("wlanAddress", P::get_product_info, 192, 32, setWlanAddress(t), getWlanAddress()),
+    FIELD_CASE("singleSimFlag", P::get_product_info, 224, 32, setSingleSimFlag(t),
+               getSingleSimFlag()),
+    FIELD_CASE("customerSn", P::get_product_info, 256, 32, set_CustomerSN(t), get_CustomerSN()),
+    FIELD_CASE("oemPhoneSn", P::get_product_info, 288, 32, set_OemPhoneSn(t), get_OemPhoneSn()),
+    FIELD_CASE("oemCountryCode", P::get_product_info, 336, 32, set_OemCountryCode(t),
+               get_OemCountryCode()),
+    FIELD_CASE("cid", P::get_cid, 0, 32, set_cid_string(t), get_cid_string()),
+    FIELD_CASE("mid", P::get_mid, 0, 32, set_mid_string(t), get_mid_string()),
+    FIELD_CASE("color", P::get_color, 0, 16, set_oem_color(t), get_oem_color()),
+    FIELD_CASE("sku_99h", P::get_sku, 0, 16, set_oem_sku_99h(t), get_oem_sku_99h()),
+    FIELD_CASE("sku_80h", P::get_sku, 16, 16, set_oem_sku_80h(t), get_oem_sku_80h()),
+    FIELD_CASE("sku_51h", P::get_sku, 32, 16, set_oem_sku_51h(t), get_oem_sku_51h()),
+    FIELD_CASE("ram_num", P::get_ram_num, 0, 32, set_ram_num_string(t), get_ram_num_string()),
 };
 
 class CustomNvTest : public ::testing::Test {
@@ -115,9 +118,9 @@ TEST_F(CustomNvTest, RecordOperationsCarryTheTypeByte) {
   EXPECT_TRUE(typed.set_cid(cid));
   auto calls = fake->calls();
   ASSERT_EQ(calls.size(), 2u);
-  EXPECT_EQ(calls[0].position, 7);
+  EXPECT_EQ(calls[0].position, P::get_cid);
   EXPECT_EQ(calls[0].args[0], "5");
-  EXPECT_EQ(calls[1].position, 6);
+  EXPECT_EQ(calls[1].position, P::set_cid);
   EXPECT_EQ(calls[1].args[0], "5");
 }
 
@@ -128,52 +131,54 @@ TEST_F(CustomNvTest, ImeiIndexOutsideTheRecordNeverReachesTheService) {
 }
 
 TEST_F(CustomNvTest, SilentReaderFailsAndLeavesTheRecord) {
-  fake->answer(3).callBack = false;
+  fake->answer(P::get_product_info).callBack = false;
   CUSTOM_PRODUCT_INFO record;
   memset(&record, 0x5A, sizeof(record));
   EXPECT_FALSE(u.get_product_info(record));
   EXPECT_EQ(record.sn[0], 0x5A);
   EXPECT_EQ(u.getSn(), "");
   EXPECT_FALSE(u.setSn("1"));
-  EXPECT_TRUE(fake->callsAt(2).empty());
+  EXPECT_TRUE(fake->callsAt(P::set_product_info).empty());
 }
 
 TEST_F(CustomNvTest, WriterAnswersTheServiceResult) {
-  fake->answer(2).b = false;
+  fake->answer(P::set_product_info).b = false;
   EXPECT_FALSE(u.setSn("1"));
-  fake->answer(2).b = true;
+  fake->answer(P::set_product_info).b = true;
   EXPECT_TRUE(u.setSn("1"));
 }
 
 TEST_F(CustomNvTest, DiagSwitch) {
   EXPECT_TRUE(u.diagIsEnable());
   EXPECT_TRUE(u.disableDiag(true));
-  EXPECT_EQ(fake->stored(1)[0], 1);
+  EXPECT_EQ(fake->stored(P::get_usb_port_ctr)[0], 1);
   EXPECT_FALSE(u.diagIsEnable());
   EXPECT_TRUE(u.disableDiag(false));
-  EXPECT_EQ(fake->stored(1)[0], 0);
+  EXPECT_EQ(fake->stored(P::get_usb_port_ctr)[0], 0);
   EXPECT_TRUE(u.diagIsEnable());
-  fake->answer(1).callBack = false;
+  fake->answer(P::get_usb_port_ctr).callBack = false;
   EXPECT_FALSE(u.disableDiag(true));
   EXPECT_TRUE(u.diagIsEnable());  // an unreadable record counts as enabled
 }
 
 TEST_F(CustomNvTest, RawBytesPassTheirArgumentsAndReplaceTheOutput) {
-  fake->answer(16).bytes = {7, 8};
-  fake->answer(16).ok = false;
+  fake->answer(P::get_customnv_data).bytes = {7, 8};
+  fake->answer(P::get_customnv_data).ok = false;
   std::vector<uint8_t> out{1, 2, 3};
   EXPECT_FALSE(u.get_customnv_data(4, 10, 20, 2, out));
   EXPECT_EQ(out, (std::vector<uint8_t>{7, 8}));  // replaced although not ok
-  fake->answer(16).ok = true;
+  fake->answer(P::get_customnv_data).ok = true;
   EXPECT_TRUE(u.get_customnv_data(4, 10, 20, 2, out));
   EXPECT_EQ(out, (std::vector<uint8_t>{7, 8}));
-  EXPECT_EQ(fake->callsAt(16)[0].args, (std::vector<std::string>{"4", "10", "20", "2"}));
+  EXPECT_EQ(fake->callsAt(P::get_customnv_data)[0].args,
+            (std::vector<std::string>{"4", "10", "20", "2"}));
 
-  fake->answer(17).b = true;
+  fake->answer(P::set_customnv_data).b = true;
   EXPECT_TRUE(u.set_customnv_data(4, 11, 21, {9, 9, 9}));
-  EXPECT_EQ(fake->callsAt(17)[0].args, (std::vector<std::string>{"4", "11", "21", "9,9,9"}));
+  EXPECT_EQ(fake->callsAt(P::set_customnv_data)[0].args,
+            (std::vector<std::string>{"4", "11", "21", "9,9,9"}));
 
-  fake->answer(16).callBack = false;
+  fake->answer(P::get_customnv_data).callBack = false;
   out = {1};
   EXPECT_FALSE(u.get_customnv_data(4, 10, 20, 2, out));
   EXPECT_EQ(out, (std::vector<uint8_t>{1}));
@@ -190,7 +195,9 @@ TEST_F(CustomNvTest, TransportFailureLeavesTheRecord) {
 }
 
 TEST_F(CustomNvTest, ConcurrentSettersOfOneRecordLoseNothing) {
-  fake->answer(3).during = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
+  fake->answer(P::get_product_info).during = [] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
   std::thread a([this] {
     for (int i = 0; i < 20; ++i) u.setSn("sn" + std::to_string(i));
   });
@@ -212,7 +219,7 @@ TEST_F(CustomNvTest, DeathEmptiesTheHandleAndTheNextCallLooksAgain) {
   again->registerAsService();
   EXPECT_TRUE(u.disableDiag(true));
   EXPECT_EQ(sim_hidl::lookupCount(ICustomNv::descriptor), before + 1);
-  EXPECT_EQ(again->stored(1)[0], 1);
+  EXPECT_EQ(again->stored(P::get_usb_port_ctr)[0], 1);
 }
 
 // Service missing: the operation's own name carries "getNvRamService

@@ -13,7 +13,7 @@ using ::android::sp;
 using fakes::FakeFactoryAta;
 using IFactoryAta = ::interfaces::factoryAta::V1_0::IFactoryAta;
 
-constexpr int kMetaCtr = FakeFactoryAta::kMetaCtr;
+constexpr int kMetaCtr = FakeFactoryAta::method::metaCtr;
 
 TEST(FactoryAtaTest, OkAnswerIsAppendedOnEveryCall) {
   sp<FakeFactoryAta> fake = new FakeFactoryAta;

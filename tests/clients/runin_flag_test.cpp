@@ -16,8 +16,8 @@ using ::android::sp;
 using fakes::FakeFactoryInterface;
 using Bytes = std::vector<uint8_t>;
 
-constexpr int kRead = FakeFactoryInterface::kReadRuninFlag;
-constexpr int kWrite = FakeFactoryInterface::kWriteRuninFlag;
+constexpr int kRead = FakeFactoryInterface::method::readRuninFlag;
+constexpr int kWrite = FakeFactoryInterface::method::writeRuninFlag;
 
 class RuninFlagTest : public ::testing::Test {
  protected:

@@ -15,8 +15,8 @@ using ::android::sp;
 using fakes::FakeLight;
 using ::android::hardware::light::V2_0::ILight;
 
-constexpr int kSetLight = FakeLight::kSetLight;
-constexpr int kGetTypes = FakeLight::kGetSupportedTypes;
+constexpr int kSetLight = FakeLight::method::setLight;
+constexpr int kGetTypes = FakeLight::method::getSupportedTypes;
 constexpr int kBacklight = 0, kButtons = 2, kBattery = 3;
 
 const char* const kNodes = R"({"light": {

@@ -23,7 +23,7 @@ class SensorsCalibrateTest : public SensorsTest {
     writeEntry("sensor_devinfo.gsensor_vq260", kAccCal);
     writeCal(kAccCal, {{"x", 0, 0}, {"y", 0, 0}, {"z", 0, 0}});
     service = new Cal;
-    service->answer(Cal::kCalibrate).texts = {"calibrate:1"};
+    service->answer(Cal::method::SensorsCalibrate).texts = {"calibrate:1"};
     service->registerAsService();
     sensors = make();
     Sensor_rev factory;
@@ -32,7 +32,7 @@ class SensorsCalibrateTest : public SensorsTest {
   }
   // The service's calibration writes the registry: versions up by `step`.
   void calibrationRaises(int step) {
-    service->answer(Cal::kCalibrate).during = [this, step] {
+    service->answer(Cal::method::SensorsCalibrate).during = [this, step] {
       writeCal(kAccCal, {{"x", 3 + step, 0.4}, {"y", 3 + step, 0.5}, {"z", 3 + step, 0.6}});
     };
   }
@@ -49,7 +49,7 @@ TEST_F(SensorsCalibrateTest, ConfirmedAtTheFirstReread) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(sensors->do_calibration(1, {}));
   EXPECT_LT(msSince(start), 400);
-  std::vector<fakes::Call> calls = service->callsAt(Cal::kCalibrate);
+  std::vector<fakes::Call> calls = service->callsAt(Cal::method::SensorsCalibrate);
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].args, (std::vector<std::string>{"1", "2"}));  // test type 2 by default
   EXPECT_TRUE(sim_log::containsPart("rev2 x_ver:4,y_ver:4,z_ver:4"));
@@ -69,7 +69,7 @@ TEST_F(SensorsCalibrateTest, NotConfirmedAfterSixRereads) {
     EXPECT_EQ(readings, 12) << step;  // six rereads, each logged with the reading before
     writeCal(kAccCal, {{"x", 3, 0.1}, {"y", 3, 0.2}, {"z", 3, 0.3}});
   }
-  EXPECT_EQ(service->callsAt(Cal::kCalibrate)[0].args[1], "7");
+  EXPECT_EQ(service->callsAt(Cal::method::SensorsCalibrate)[0].args[1], "7");
 }
 
 TEST_F(SensorsCalibrateTest, RefusedBeforeTheServiceWhenTheRegistryIsUnusable) {
@@ -92,8 +92,8 @@ TEST_F(SensorsCalibrateTest, ServiceVerdicts) {
   };
   Sensor methods;
   for (const Case& c : kCases) {
-    service->answer(Cal::kCalibrate).texts = {c.text};
-    service->answer(Cal::kCalibrate).callBack = c.callBack;
+    service->answer(Cal::method::SensorsCalibrate).texts = {c.text};
+    service->answer(Cal::method::SensorsCalibrate).callBack = c.callBack;
     EXPECT_EQ(methods.do_calibration(nullptr, 1, {}), c.ok) << c.text << " " << c.callBack;
   }
   EXPECT_EQ(methods.sensor_runtest(nullptr, 4, 3), 0);  // the answer does not count
@@ -104,7 +104,7 @@ TEST_F(SensorsCalibrateTest, TypesWithoutVersionsTakeTheServiceAnswer) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(sensors->do_calibration(33171005, {}));
   EXPECT_LT(msSince(start), 100);
-  service->answer(Cal::kCalibrate).texts = {"sar:0"};
+  service->answer(Cal::method::SensorsCalibrate).texts = {"sar:0"};
   EXPECT_FALSE(sensors->do_calibration(33171005, {}));
   EXPECT_FALSE(sim_log::containsPart("rev2 x_ver"));
 }
@@ -115,7 +115,9 @@ TEST_F(SensorsCalibrateTest, LightSensorNeedsOnlyTheXVersion) {
   Sensor_rev factory;
   ASSERT_TRUE(sensors->get_sensor_calibration_rev(5, factory));
   writeCal("lx11_als_cal", {{"scale", 2, 1.5}});
-  service->answer(Cal::kCalibrate).during = [this] { writeCal("lx11_als_cal", {{"scale", 3, 1.6}}); };
+  service->answer(Cal::method::SensorsCalibrate).during = [this] {
+    writeCal("lx11_als_cal", {{"scale", 3, 1.6}});
+  };
   EXPECT_TRUE(sensors->do_calibration(5, {}));
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // A custom-NV service that records every call and keeps one copy of each
 // record: a record write answered true stores the record, a record read
-// answers the stored one (all zero at first). The raw-byte operations (16,
-// 17) answer from the script only.
+// answers the stored one (all zero at first). The raw-byte operations
+// (get_customnv_data, set_customnv_data) answer from the script only.
 #include <string.h>
 
 #include <interfaces/customNvService/1.0/ICustomNv.h>
@@ -22,11 +22,16 @@ class FakeCustomNv : public ::interfaces::customNvService::V1_0::ICustomNv, publ
   using SKU_ID = ::interfaces::customNvService::V1_0::SKU_ID;
   using PARTITION_TEST = ::interfaces::customNvService::V1_0::PARTITION_TEST;
 
+  FAKE_SERVICE_POSITIONS(ICUSTOMNV_METHODS)
+
+  // Each record has its write and then its read, up to the raw-byte operations.
   FakeCustomNv() {
-    for (int pos = 1; pos <= 15; pos += 2) answer(pos).bytes.assign(recordSize(pos), 0);
+    for (int pos = method::get_usb_port_ctr; pos < method::get_customnv_data; pos += 2) {
+      answer(pos).bytes.assign(recordSize(pos), 0);
+    }
   }
 
-  // The stored record of a read position (1, 3, ..., 15) as bytes.
+  // The stored record of a read position (get_usb_port_ctr, get_product_info, ...) as bytes.
   std::vector<uint8_t> stored(int readPosition) const { return answerBytes(readPosition); }
   template <typename R>
   R storedRecord(int readPosition) const {
@@ -47,12 +52,14 @@ class FakeCustomNv : public ::interfaces::customNvService::V1_0::ICustomNv, publ
  protected:
   // A record write answered true fills the read that follows it.
   void storedBytes(int position, const std::vector<uint8_t>& bytes) override {
-    if (position < 16 && position % 2 == 0) setAnswerBytes(position + 1, bytes);
+    if (position < method::get_customnv_data && position % 2 == 0) {
+      setAnswerBytes(position + 1, bytes);
+    }
   }
 
  private:
   static size_t recordSize(int readPosition) {
-    return readPosition == 3 ? sizeof(CUSTOM_PRODUCT_INFO) : sizeof(CID);
+    return readPosition == method::get_product_info ? sizeof(CUSTOM_PRODUCT_INFO) : sizeof(CID);
   }
 };
 

@@ -9,7 +9,7 @@ namespace fakes {
 
 class FakeFactoryAta : public ::interfaces::factoryAta::V1_0::IFactoryAta, public Recorder {
  public:
-  static constexpr int kMetaCtr = 2;
+  FAKE_SERVICE_POSITIONS(IFACTORYATA_METHODS)
 
   IFACTORYATA_METHODS(FAKE_SERVICE_METHOD)
   FAKE_SERVICE_CONTROLS

@@ -9,8 +9,7 @@ namespace fakes {
 
 class FakeLight : public ::android::hardware::light::V2_0::ILight, public Recorder {
  public:
-  static constexpr int kSetLight = 0;
-  static constexpr int kGetSupportedTypes = 1;
+  FAKE_SERVICE_POSITIONS(ILIGHT_METHODS)
   using Status = ::android::hardware::light::V2_0::Status;
   using Type = ::android::hardware::light::V2_0::Type;
   using LightState = ::android::hardware::light::V2_0::LightState;

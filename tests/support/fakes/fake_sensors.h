@@ -9,7 +9,7 @@
 //   manager->setList({fakes::sensorInfo(1, 1, "acc0 Accelerometer")});
 //   manager->registerAsService();
 //   sp<FakeSensorsCalibrate> cal = new FakeSensorsCalibrate;
-//   cal->answer(FakeSensorsCalibrate::kCalibrate).texts = {"calibrate:1"};
+//   cal->answer(FakeSensorsCalibrate::method::SensorsCalibrate).texts = {"calibrate:1"};
 #include <stdint.h>
 
 #include <mutex>
@@ -71,7 +71,7 @@ class FakeSensorsHal : public ::android::hardware::sensors::V1_0::ISensors,
 class FakeSensorsCalibrate : public ::vendor::qti::hardware::sensorscalibrate::V1_0::ISensorsCalibrate,
                              public Recorder {
  public:
-  static constexpr int kCalibrate = 0;
+  FAKE_SERVICE_POSITIONS(ISENSORSCALIBRATE_METHODS)
 
   ISENSORSCALIBRATE_METHODS(FAKE_SERVICE_METHOD)
   FAKE_SERVICE_CONTROLS

@@ -4,12 +4,13 @@
 // texts; every position has a scripted answer.
 //
 //   sp<FakeFactoryInterface> fake = new FakeFactoryInterface;
-//   fake->registerAsService();              // the library finds it
-//   fake->answer(19) = {.texts = {"SN1"}, .ok = false};
-//   fake->answer(56).callBack = false;      // never calls back
-//   fake->failNextCalls();                  // the next call fails in transport
-//   fake->die();                            // death: recipients are told
-//   fake->calls()                           // {position, name, args}
+//   fake->registerAsService();                   // the library finds it
+//   using P = FakeFactoryInterface::method;      // positions by name
+//   fake->answer(P::get_SN) = {.texts = {"SN1"}, .ok = false};
+//   fake->answer(P::get_cpuid).callBack = false; // never calls back
+//   fake->failNextCalls();                       // the next call fails in transport
+//   fake->die();                                 // death: recipients are told
+//   fake->calls()                                // {position, name, args}
 #include <stdint.h>
 #include <string.h>
 
@@ -225,6 +226,13 @@ Ret Recorder::handle(int position, const char* name, std::tuple<A&...> args) {
 // One overriding method per row of an interface's method list.
 #define FAKE_SERVICE_METHOD(pos, ret, name, params, args) \
   ret name params override { return handle<ret>(pos, #name, std::forward_as_tuple args); }
+
+// The position of each method, named after it: FakeLight::method::setLight.
+#define FAKE_SERVICE_POSITION(pos, ret, name, params, args) name = pos,
+#define FAKE_SERVICE_POSITIONS(METHODS)            \
+  struct method {                                  \
+    enum : int { METHODS(FAKE_SERVICE_POSITION) }; \
+  };
 
 // The controls every fake service offers on top of its interface.
 #define FAKE_SERVICE_CONTROLS                                                           \
