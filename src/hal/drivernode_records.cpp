@@ -105,8 +105,8 @@ bool drivernode::set_elable(std::string text) {
   check_and_create(image, kElabelDirMode);
   const std::vector<char> bytes = decodeChunk(text);
   MMI_LOGD("n = %d", static_cast<int>(bytes.size()));
-  return append_file(image.c_str(), bytes.data(), static_cast<int>(bytes.size()),
-                     kElabelImageMode) == 0;
+  return append_with_mode(image.c_str(), bytes.data(), static_cast<int>(bytes.size()),
+                          kElabelImageMode) == 0;
 }
 
 bool drivernode::init_omitData() {

@@ -376,7 +376,7 @@ int append_file(const char* path, const char* data, int size) {
                   size > 0 ? static_cast<size_t>(size) : 0);
 }
 
-int append_file(const char* path, const char* data, int size, mode_t mode) {
+int append_with_mode(const char* path, const char* data, int size, mode_t mode) {
   return appendTo("append_file", path, path ? open_with_mode(path, kAppend, mode) : -1, data,
                   size > 0 ? static_cast<size_t>(size) : 0);
 }

@@ -73,8 +73,9 @@ int write_file(std::string path, std::string data);
 int write_file(const char* path, const char* data);
 // Appending write of `size` bytes; 0 or -1, as write_file.
 int append_file(const char* path, const char* data, int size);
-// The same, a created file getting exactly `mode`.
-int append_file(const char* path, const char* data, int size, mode_t mode);
+// The same, a created file getting exactly `mode` (the library's own; not
+// part of its interface).
+int append_with_mode(const char* path, const char* data, int size, mode_t mode);
 // Truncates (creating when missing); 0 or -1.
 int clear_file(const char* path);
 // Removes the file when it exists and holds at least `size` bytes; 0 when
