@@ -132,8 +132,8 @@ extern "C" int __android_log_print(int prio, const char* tag, const char* fmt, .
     va_end(ap);
     return __android_log_write(prio, tag, line);
   }
-  char buf[4096];
-  vsnprintf(buf, sizeof(buf), fmt != nullptr ? fmt : "", ap);
+  char buf[4096] = "";
+  if (fmt != nullptr) vsnprintf(buf, sizeof(buf), fmt, ap);
   va_end(ap);
   return __android_log_write(prio, tag, buf);
 }

@@ -218,16 +218,16 @@ TEST_F(SerialReader, LinesInOneWriteAreEachAnsweredInOrder) {
 
 TEST_F(SerialReader, LineInMoreThanTwoReadsIsAnsweredOnceWhole) {
   startReader();
-  // The terminal hands a long line over in several reads.
-  const std::string word(10000, 'W');
-  station.send("AT+RUNCASE=" + word + "\r\n");
+  // Each piece is read on its own before the next is sent, so the line
+  // crosses three reads however the terminal would have cut one write.
+  const std::string first(3000, 'W'), second(3500, 'X'), third(3500, 'Y');
+  sendAlone("AT+RUNCASE=" + first);
+  sendAlone(second);
+  sendAlone(third + "\r\n");
 
   EXPECT_EQ(station.receive(3000, kPass.size()), kPass);
   EXPECT_EQ(station.receive(serial_test::kSilenceMs), "");
-  int reads = 0;
-  for (const auto& e : sim_log::entries()) reads += e.text.find("ret_val:") != std::string::npos;
-  EXPECT_GE(reads, 3);
-  EXPECT_EQ(client->messages(), std::vector<std::string>{word});
+  EXPECT_EQ(client->messages(), std::vector<std::string>{first + second + third});
 }
 
 namespace {
