@@ -36,15 +36,16 @@ def phone_property(name):
 
 
 class Phone:
-    """factory-sim started with the test application, up to its "ready"."""
+    """factory-sim started (with the test application unless `args` say
+    otherwise), up to its "ready"."""
 
-    def __init__(self):
+    def __init__(self, args=("--app",)):
         # In the build tree beside the binary: factory-sim refuses a socket
         # in a folder of the phone's own, which the host cannot see.
         self.run_dir = tempfile.mkdtemp(prefix="run.", dir=os.path.dirname(FACTORY_SIM))
         self.diag_socket = os.path.join(self.run_dir, "diag.sock")
         self.proc = subprocess.Popen(
-            [FACTORY_SIM, "--app", "--diag-socket", self.diag_socket],
+            [FACTORY_SIM, "--diag-socket", self.diag_socket] + list(args),
             stdout=subprocess.PIPE)
         self.banner = []
         out = self.proc.stdout.fileno()
