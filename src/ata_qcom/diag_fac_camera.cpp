@@ -24,7 +24,6 @@ drivernode* mDrivernode = nullptr;
 
 namespace {
 
-constexpr unsigned kStatusReply = 20;
 constexpr unsigned kIrisCameraReply = 36;
 constexpr size_t kIrisCameraText = 16;
 constexpr const char kVRCheckFile[] = "/custom/VRCheck.txt";

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr unsigned kStatusReply = 20;
 constexpr unsigned kByteStatusReply = 17;
 constexpr unsigned kGpioReply = 22;
 constexpr unsigned kDevInfoReply = 49;

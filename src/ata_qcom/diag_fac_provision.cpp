@@ -35,7 +35,6 @@ using diag_request::get;
 constexpr size_t kKeyStepOffset = 16;
 constexpr size_t kKeyDataOffset = 17;
 constexpr unsigned kVerdictReply = 24;
-constexpr unsigned kStatusReply = 20;
 // The payment-service key of step 2: up to 168 bytes of the client's output.
 constexpr unsigned kPaymentKeyReply = 188;
 constexpr size_t kPaymentKeyTextMax = 168;

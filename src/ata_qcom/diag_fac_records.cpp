@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr unsigned kStatusReply = 20;
 constexpr unsigned kRecordReply = 52;
 constexpr size_t kRecordTextOffset = 16;
 constexpr size_t kRecordTextWidth = 32;

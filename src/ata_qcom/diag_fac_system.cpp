@@ -167,7 +167,6 @@ constexpr size_t kDriveNodeDataOffset = 19;
 constexpr size_t kDriveNodeReplyData = 20;
 constexpr size_t kDriveNodeDataSize = 32;
 
-constexpr unsigned kStatusReply = 20;
 constexpr unsigned kShortReply = 17;
 
 }  // namespace

@@ -35,6 +35,8 @@ constexpr size_t kFacResultOffset = 16;
 constexpr size_t kU8Payload = kFacHeaderSize + 1;
 constexpr size_t kU16Payload = kFacHeaderSize + 2;
 constexpr size_t kU32Payload = kFacHeaderSize + 4;
+// Reply length of the rows that answer their result byte and at most a few bytes after it.
+constexpr unsigned kStatusReply = 20;
 
 enum DIAG_FAC_ERROR_TYPE {
   DIAG_FAC_OK = 0,
