@@ -4,6 +4,8 @@
 #include <hardware/sensors.h>
 #include <string.h>
 
+#include <iterator>
+
 namespace {
 
 const sensor_t kSensors[] = {
@@ -18,7 +20,7 @@ const sensor_t kSensors[] = {
 
 int getSensorsList(sensors_module_t*, const sensor_t** list) {
   *list = kSensors;
-  return static_cast<int>(sizeof(kSensors) / sizeof(kSensors[0]));
+  return static_cast<int>(std::size(kSensors));
 }
 
 int closeDevice(hw_device_t* device) {

@@ -84,13 +84,12 @@ ata_acm::ata_acm(ataFactoryComm* comm) : android::Thread(true), hub(comm) {
 }
 
 ata_acm::~ata_acm() {
-  mmi_log_print(3, __LINE__, __FILE__, "closeCom", "close com");
+  MMI_LOG_AS(3, "closeCom", "close com");
   {
     std::lock_guard<std::mutex> hold(portLock);
     port.reset();
   }
-  portFd = -1;
-  mmi_log_print(3, __LINE__, __FILE__, "~ata_acm", "ata_acm exit.");
+  MMI_LOG_AS(3, "~ata_acm", "ata_acm exit.");
 }
 
 void ata_acm::requestExit() {
@@ -109,15 +108,15 @@ void ata_acm::closeCom() {
   // A worker still writing keeps its own reference; the descriptor is closed
   // when the last one goes, so it is never reused under a reply.
   port.reset();
-  portFd = -1;
+}
+
+std::shared_ptr<ata_acm::open_port> ata_acm::openPort() {
+  std::lock_guard<std::mutex> hold(portLock);
+  return port;
 }
 
 int ata_acm::writePort(const char* buf, unsigned int count) {
-  std::shared_ptr<open_port> target;
-  {
-    std::lock_guard<std::mutex> hold(portLock);
-    target = port;
-  }
+  const std::shared_ptr<open_port> target = openPort();
   if (target == nullptr) return -1;
   return write_chars(target->fd.get(), buf, count);
 }
@@ -140,14 +139,17 @@ bool ata_acm::waitReadable(int fd) {
 bool ata_acm::threadLoop() {
   while (!is_usb_state_plugin()) {
     if (exitFlag) return false;
-    if (portFd != -1) {
+    if (openPort() != nullptr) {
       MMI_LOGI("usb wipe out,close serial port.");
       closeCom();
     }
     f_usleep(1000000);
   }
 
-  if (portFd == -1) {
+  // The pass reads through its own reference, as the writers do, so a
+  // concurrent close never leaves it reading a reused descriptor.
+  std::shared_ptr<open_port> current = openPort();
+  if (current == nullptr) {
     f_usleep(100000);
     std::string path = (hub != nullptr && hub->conf != nullptr) ? hub->conf->acm_port : "";
     int fd = open_usb(path.c_str());
@@ -157,13 +159,13 @@ bool ata_acm::threadLoop() {
       if (openRetries >= 11) requestExit();
       return !exitFlag;
     }
+    current = std::make_shared<open_port>(fd);
     std::lock_guard<std::mutex> hold(portLock);
-    port = std::make_shared<open_port>(fd);
-    portFd = fd;
+    port = current;
   }
 
   openRetries = 0;
-  const int fd = portFd;
+  const int fd = current->fd.get();
   if (!waitReadable(fd)) return !exitFlag;
   char buffer[kBufferSize];
   int count = read_a_line(fd, buffer, kBufferSize);
@@ -221,7 +223,7 @@ void ata_acm::handleLine(const std::string& text) {
     }
   }
   // Logged as the reader's pass, of which this is a step.
-  mmi_log_print(3, __LINE__, __FILE__, "threadLoop", "NOT AT COMMAND:%s", text.c_str());
+  MMI_LOG_AS(3, "threadLoop", "NOT AT COMMAND:%s", text.c_str());
 }
 
 void ata_acm::completeLine(at_line* line) {
@@ -300,7 +302,10 @@ struct frame_job {
 
 void ata_acm::runFrame(const std::string& frame) {
   std::unique_ptr<frame_job> job(new (std::nothrow) frame_job);
-  if (job == nullptr) return;
+  if (job == nullptr) {
+    MMI_LOGE("frame job alloc fail, frame of %zu bytes dropped.", frame.size());
+    return;
+  }
   job->reader = this;
   job->count = static_cast<int>(frame.size());
   memset(job->block, 0, kBufferSize);

@@ -56,6 +56,8 @@ class ata_acm : public android::Thread {
   // The open port, shared with workers writing a reply, so a close never
   // lets a reply go to a reused descriptor: the last holder closes it.
   struct open_port;
+  // A reference to the open port, null while it is closed.
+  std::shared_ptr<open_port> openPort();
 
   bool threadLoop() override;
   void handleChunk(const char* buf, int count);
@@ -87,8 +89,7 @@ class ata_acm : public android::Thread {
   std::set<uint64_t> finishedTurns;      // later lines already answered
   ata_chunk_splitter chunks{kBufferSize};  // the reader's own
   std::mutex portLock;                   // guards port
-  std::shared_ptr<open_port> port;
-  std::atomic<int> portFd{-1};
+  std::shared_ptr<open_port> port;       // null while the port is closed
   std::atomic<bool> exitFlag{false};
   int32_t openRetries = 0;
   unique_fd wakeFd;  // eventfd signalled by requestExit

@@ -25,6 +25,7 @@ namespace {
 using FI = factoryInterfaceUtils;
 using NV = customNvUtils;
 using Handler = std::function<bool(ATParameter&)>;
+using query_words::withClient;
 using QEN_CALI_FLAG = FI::QEN_CALI_FLAG;
 
 // --- handler shapes: each binds one client operation to the dispatch ---
@@ -189,10 +190,6 @@ bool syncAll(FI&) {
   sync();
   std::this_thread::sleep_for(std::chrono::seconds(1));
   return true;
-}
-
-Handler withClient(FI* u, bool (*handler)(FI&, ATParameter&)) {
-  return [u, handler](ATParameter& p) { return handler(*u, p); };
 }
 
 }  // namespace

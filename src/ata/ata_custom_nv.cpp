@@ -21,9 +21,6 @@ constexpr int kFrameBuffer = 8192;
 // Header, status, the byte after the data, trailer.
 constexpr int kReadFraming = 9;
 
-#define FRAME_LOG(level, fmt, ...) \
-  MMI_LOG_AS(level, "hex_cmd_opt_custom_nv", fmt, ##__VA_ARGS__)
-
 // A reply without data: header, status, (for a read, the zero byte after
 // the data,) trailer. The caller checked that it fits.
 int statusReply(unsigned char* f, int length, bool readOp, bool ok) {
@@ -91,7 +88,7 @@ int hex_cmd_opt_custom_nv(char* frame, int length, int capacity) {
     // declared size is not read.
     std::vector<uint8_t> payload(req.data, req.data + req.dataLen);
     for (size_t i = 0; i < payload.size(); i++) {
-      FRAME_LOG(3, "data[%d] = %d", static_cast<int>(i), payload[i]);
+      MMI_LOGI("data[%d] = %d", static_cast<int>(i), payload[i]);
     }
     memset(f, 0, static_cast<size_t>(length));
     bool ok = oemUtils.set_customnv_data(req.nvType, req.id, req.offset, payload);

@@ -23,6 +23,7 @@ namespace {
 
 using FI = factoryInterfaceUtils;
 using Handler = std::function<bool(ATParameter&)>;
+using query_words::withClient;
 
 constexpr const char* kKphFile = "/mnt/vendor/persist/00000000.authtokcont";
 constexpr int kKphSize = 152;
@@ -100,10 +101,6 @@ Handler productField(ProductField field) {
     p.rtMsg.assign(reinterpret_cast<const char*>(bytes), sizeof(bytes));
     return true;
   };
-}
-
-Handler withClient(FI* u, bool (*handler)(FI&, ATParameter&)) {
-  return [u, handler](ATParameter& p) { return handler(*u, p); };
 }
 
 // --- words with a handler of their own ---

@@ -3,6 +3,7 @@
 #include <cutils/properties.h>
 
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <string>
 
@@ -126,8 +127,7 @@ const ReportRow kReport[] = {
     {"batteryId", "batteryId:", [](FI& u) { return u.getBatteryId(); }, kAskAlways | kIgnoreKey,
      {}, nullptr},
 };
-static_assert(sizeof(kReport) / sizeof(kReport[0]) == ata_query::kDeviceKeys,
-              "one cached text per row");
+static_assert(std::size(kReport) == ata_query::kDeviceKeys, "one cached text per row");
 
 std::string orNull(std::string text) { return text.empty() ? "null" : text; }
 

@@ -2,11 +2,19 @@
 // Handlers of the query table, shared by the files that build and serve it.
 // Each takes the table's factory-interface client and the dispatch argument,
 // writes its answer into rtMsg and returns the verdict the reply rules use.
+#include <functional>
 #include <string>
 
 #include "ata/ata_base.h"
 
 namespace query_words {
+
+// A table line's handler: `handler` bound to the table's client.
+inline std::function<bool(ATParameter&)> withClient(factoryInterfaceUtils* u,
+                                                    bool (*handler)(factoryInterfaceUtils&,
+                                                                    ATParameter&)) {
+  return [u, handler](ATParameter& p) { return handler(*u, p); };
+}
 
 // Words with an item (params[1]).
 bool mode(factoryInterfaceUtils& u, ATParameter& p);

@@ -5,6 +5,8 @@
 #include <diagpkt.h>
 #include <unistd.h>
 
+#include <iterator>
+
 #include "ata_qcom/diag_handlers.h"
 #include "diag/diag_nv.h"
 #include "utils/mmi_log.h"
@@ -26,11 +28,11 @@ const diagpkt_table_row kSecondRows[] = {
 
 const diagpkt_table kFirstTable = {
     0, DIAGPKT_SUBSYS_TABLE_CODE, DIAG_SUBSYS_FACTORY,
-    static_cast<uint16_t>(sizeof(kFirstRows) / sizeof(kFirstRows[0])), 0, kFirstRows};
+    static_cast<uint16_t>(std::size(kFirstRows)), 0, kFirstRows};
 
 const diagpkt_table kSecondTable = {
     0, DIAGPKT_SUBSYS_TABLE_CODE, DIAG_SUBSYS_FACTORY,
-    static_cast<uint16_t>(sizeof(kSecondRows) / sizeof(kSecondRows[0])), 0, kSecondRows};
+    static_cast<uint16_t>(std::size(kSecondRows)), 0, kSecondRows};
 
 constexpr unsigned kInitRetrySeconds = 2;
 

@@ -8,6 +8,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <iterator>
+
 #include "ata_qcom/diag_bridge.h"
 #include "ata_qcom/diag_fac_common.h"
 #include "ata_qcom/diag_fac_handlers.h"
@@ -61,7 +63,7 @@ void* qendiag_fac_get_vibrator_info(void* req_pkt, uint16_t pkt_len) {
   const auto op = diag_request::get<uint16_t>(req_pkt, pkt_len, kFacHeaderSize);
   return qendiag_fac_reply(__func__, req_pkt, pkt_len, kVibratorReply, kU16Payload, kFacResult,
                            [&](uint8_t* rsp) {
-                             if (op >= sizeof(kVibratorOps) / sizeof(kVibratorOps[0])) return;
+                             if (op >= std::size(kVibratorOps)) return;
                              const VibratorOp& o = kVibratorOps[op];
                              fac_put_answer(rsp, kVibratorReply,
                                             o.ctrl ? send_ctrl_cmd(o.words)

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <iterator>
 #include <string>
 
 #include "ata_qcom/diag_bridge.h"
@@ -24,11 +25,6 @@ constexpr unsigned kDevInfoReply = 49;
 constexpr unsigned kHwinfoReply = 84;
 constexpr unsigned kGrdmReply = 84;
 constexpr size_t kHwinfoTextMax = 64;
-
-template <size_t N>
-constexpr size_t countOf(const char* const (&)[N]) {
-  return N;
-}
 
 // The wlan calibration file of each band: 0 high, 1 low.
 const char* const kWifiBinCommands[] = {
@@ -124,7 +120,7 @@ void* qendiag_fac_set_wifi_bin(void* req_pkt, uint16_t pkt_len) {
   const auto band = diag_request::get<uint8_t>(req_pkt, pkt_len, kFacHeaderSize);
   return qendiag_fac_reply(func, req_pkt, pkt_len, kByteStatusReply, kU8Payload, kFacResult,
                            [&](uint8_t* rsp) {
-                             if (band >= countOf(kWifiBinCommands)) return;
+                             if (band >= std::size(kWifiBinCommands)) return;
                              const int status = runCommand(kWifiBinCommands[band]);
                              MMI_LOG_AS(3, func, "FTM_WIFI_LOW_SET status = %d", status);
                              if (status == 0) rsp[kFacResultOffset] = 0;
@@ -180,7 +176,7 @@ void* qendiag_fac_dev_info(void* req_pkt, uint16_t pkt_len) {
   const auto id = diag_request::get<uint8_t>(req_pkt, pkt_len, kFacHeaderSize);
   return qendiag_fac_reply(func, req_pkt, pkt_len, kDevInfoReply, kU8Payload, kFacResult,
                            [&](uint8_t* rsp) {
-                             if (id >= countOf(kDevInfoWords)) {
+                             if (id >= std::size(kDevInfoWords)) {
                                MMI_LOG_AS(5, func, "id error.");
                                return;
                              }
@@ -199,7 +195,7 @@ void* qendiag_fac_get_hwinfo(void* req_pkt, uint16_t pkt_len) {
   const auto item = diag_request::get<uint16_t>(req_pkt, pkt_len, kFacHeaderSize);
   return qendiag_fac_reply(__func__, req_pkt, pkt_len, kHwinfoReply, kU16Payload, kFacResult,
                            [&](uint8_t* rsp) {
-                             if (item >= countOf(kHwinfoWords)) return;
+                             if (item >= std::size(kHwinfoWords)) return;
                              const ata_msg_t answer = send_query_cmd(kHwinfoWords[item]);
                              if (!fac_answered(answer)) return;
                              fac_put_text(rsp, kHwinfoReply, kFacTextOffset, answer.msg,

@@ -5,6 +5,7 @@
 #include <stddef.h>
 #include <string.h>
 
+#include <iterator>
 #include <string>
 
 #include "ata_qcom/diag_bridge.h"
@@ -57,7 +58,7 @@ const OemItem kOemItems[] = {
     {&factoryInterfaceUtils::set_OemPhoneSn, kNoField, "oemphonesn"},
     {&factoryInterfaceUtils::set_OemCountryCode, kNoField, "oemcountrycode"},
 };
-constexpr size_t kOemItemCount = sizeof(kOemItems) / sizeof(kOemItems[0]);
+constexpr size_t kOemItemCount = std::size(kOemItems);
 constexpr uint8_t kCaliFlagsId = 2;
 
 const OemItem* oemItem(uint8_t id) { return id < kOemItemCount ? &kOemItems[id] : nullptr; }

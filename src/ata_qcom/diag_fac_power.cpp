@@ -8,6 +8,7 @@
 #include <string.h>
 #include <sys/ioctl.h>
 
+#include <iterator>
 #include <string>
 
 #include "ata_qcom/diag_bridge.h"
@@ -86,7 +87,7 @@ void* qendiag_fac_get_bat_info(void* req_pkt, uint16_t pkt_len) {
   const auto item = diag_request::get<uint16_t>(req_pkt, pkt_len, kFacHeaderSize);
   return qendiag_fac_reply(__func__, req_pkt, pkt_len, kBatteryInfoReply, kU16Payload, kFacResult,
                            [item](uint8_t* rsp) {
-                             if (item >= sizeof(kItems) / sizeof(kItems[0])) return;
+                             if (item >= std::size(kItems)) return;
                              fac_put_answer(rsp, kBatteryInfoReply, send_query_cmd(kItems[item]));
                            });
 }
@@ -96,7 +97,7 @@ void* qendiag_fac_ctrl_bat_charge(void* req_pkt, uint16_t pkt_len) {
   const auto value = diag_request::get<uint16_t>(req_pkt, pkt_len, kFacHeaderSize);
   return qendiag_fac_reply(__func__, req_pkt, pkt_len, kChargeReply, kU16Payload, kFacResult,
                            [value](uint8_t* rsp) {
-                             if (value >= sizeof(kSwitch) / sizeof(kSwitch[0])) return;
+                             if (value >= std::size(kSwitch)) return;
                              if (fac_answered(send_ctrl_cmd(kSwitch[value]))) {
                                rsp[kFacResultOffset] = 0;
                              }

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -206,7 +207,7 @@ void* qendiag_fac_and_cmpay_secret_key(void* req_pkt, uint16_t pkt_len) {
   const auto step = get<uint16_t>(req_pkt, pkt_len, kFacHeaderSize);
   return qendiag_fac_reply(__func__, req_pkt, pkt_len, kVerdictReply, kU16Payload, kFacResult,
                            [step](uint8_t* rsp) {
-                             if (step == 0 || step >= sizeof(kTools) / sizeof(kTools[0])) return;
+                             if (step == 0 || step >= std::size(kTools)) return;
                              const std::string out = exe_sh_cmd(kTools[step]);
                              fac_put_text(rsp, kVerdictReply, kFacTextOffset,
                                           contains(out, "Pass") ? "pass" : "fail");

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -129,7 +130,7 @@ const PhoneInfoItem kPhoneInfo[] = {
     {InfoSource::kQuery, "YUNOS_BUILD_VERSION"},
     {InfoSource::kQuery, "YUNOS_MODEL"},
 };
-constexpr size_t kPhoneInfoCount = sizeof(kPhoneInfo) / sizeof(kPhoneInfo[0]);
+constexpr size_t kPhoneInfoCount = std::size(kPhoneInfo);
 
 // The item's text; empty when its source did not answer.
 std::string phoneInfoText(const PhoneInfoItem& item) {

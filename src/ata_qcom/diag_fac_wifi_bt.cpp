@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -65,7 +66,7 @@ const ProductionRecord kRecords[] = {
     {"CALIDATE=1,0,0,0", false, "+CALIDATE:1,", "CALIDATE=2,", false},
     {nullptr, false, nullptr, "SIMDETEC=2,", false},
 };
-constexpr size_t kRecordCount = sizeof(kRecords) / sizeof(kRecords[0]);
+constexpr size_t kRecordCount = std::size(kRecords);
 
 const ProductionRecord* productionRecord(uint8_t id) {
   return id < kRecordCount ? &kRecords[id] : nullptr;
@@ -112,7 +113,7 @@ void* qendiag_fac_wifi_bt_set(void* req_pkt, uint16_t pkt_len) {
                            kFacResult, [&](uint8_t* rsp) {
     const auto* req = static_cast<const uint8_t*>(req_pkt);
     const uint8_t which = req[kFacHeaderSize];
-    if (which >= sizeof(kAddressKinds) / sizeof(kAddressKinds[0])) {
+    if (which >= std::size(kAddressKinds)) {
       MMI_LOG_AS(5, func, "oem id error.");
       return;
     }
@@ -127,7 +128,7 @@ void* qendiag_fac_wifi_bt_get(void* req_pkt, uint16_t pkt_len) {
   const auto which = diag_request::get<uint8_t>(req_pkt, pkt_len, kFacHeaderSize);
   return qendiag_fac_reply(func, req_pkt, pkt_len, kAddressReply, kU8Payload, kFacResult,
                            [&](uint8_t* rsp) {
-    if (which >= sizeof(kAddressKinds) / sizeof(kAddressKinds[0])) {
+    if (which >= std::size(kAddressKinds)) {
       MMI_LOG_AS(5, func, "oem id error.");
       return;
     }

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <iterator>
 #include <mutex>
 
 #include "ata_qcom/diag_bridge.h"
@@ -79,8 +80,7 @@ job_worker* workerOf(diag_job job) {
       new job_worker(system_reboot_fun, nullptr),
       new job_worker(switch_factory_fun, nullptr),
   };
-  static_assert(sizeof(kWorkers) / sizeof(kWorkers[0]) ==
-                    static_cast<size_t>(diag_job::kCarrierSwitch) + 1,
+  static_assert(std::size(kWorkers) == static_cast<size_t>(diag_job::kCarrierSwitch) + 1,
                 "one worker per kind of job");
   return kWorkers[static_cast<size_t>(job)];
 }

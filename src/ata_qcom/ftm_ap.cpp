@@ -27,9 +27,6 @@ constexpr size_t kCaseNameField = 64;   // command 21's case name field
 constexpr size_t kAppendDataOffset = kFtmDataOffset + kCaseNameField;
 constexpr char kAppVersion[] = "200";
 
-#define FTM_LOG(level, func, fmt, ...) \
-  mmi_log_print(level, __LINE__, __FILE__, func, fmt, ##__VA_ARGS__)
-
 std::string dir() { return ftm_ap_dir; }
 
 uint16_t statusOf(int32_t result) { return result_status<uint16_t>(result); }
@@ -73,10 +70,10 @@ char* ftm_ap_dir = kFtmApDir;
 uint8_t* ftm_reply(const char* name, uint16_t id, size_t length) {
   uint8_t* rsp = diag_request::reply(kFtmCmdCode, length);
   if (rsp == nullptr) {
-    FTM_LOG(5, name, "%s: diagpkt_subsys_alloc failed", name);
+    MMI_LOG_AS(5, name, "%s: diagpkt_subsys_alloc failed", name);
     return nullptr;
   }
-  FTM_LOG(3, name, "%s: diagpkt_subsys_alloc succeeded", name);
+  MMI_LOG_AS(3, name, "%s: diagpkt_subsys_alloc succeeded", name);
   diag_request::put<uint16_t>(rsp, kFtmIdOffset, id);
   return rsp;
 }
@@ -87,7 +84,7 @@ void* ftm_status(uint8_t* rsp, uint16_t status) {
 }
 
 void* ftm_refuse(const char* name, void* req_pkt, unsigned short pkt_len) {
-  FTM_LOG(5, name, "%s: request of %d bytes refused", name, pkt_len);
+  MMI_LOG_AS(5, name, "%s: request of %d bytes refused", name, pkt_len);
   return diagpkt_err_rsp(DIAG_CMD_BAD_PARAMETER, req_pkt, pkt_len);
 }
 

@@ -5,6 +5,8 @@
 #include <diagpkt.h>
 #include <string.h>
 
+#include <iterator>
+
 #include "ata_qcom/diag_fac_handlers.h"
 #include "ata_qcom/diag_request.h"
 #include "utils/mmi_log.h"
@@ -13,9 +15,6 @@ namespace {
 
 constexpr const char kTag[] = "[qendiag_fac]";
 constexpr uint16_t kFacCmdCode = 251;
-
-#define FAC_LOG(level, func, fmt, ...) \
-  MMI_LOG_AS(level, func, fmt, ##__VA_ARGS__)
 
 struct diag_fac_error_t {
   int code;
@@ -62,8 +61,7 @@ const diag_fac_error_t kFacErrors[] = {
     {35, "simlock reinit error ! \n"},
     {36, "beyond max value failure ! \n"},
 };
-static_assert(sizeof(kFacErrors) / sizeof(kFacErrors[0]) == DIAG_FAC_MAX + 1,
-              "one message per code");
+static_assert(std::size(kFacErrors) == DIAG_FAC_MAX + 1, "one message per code");
 
 const char* errorText(DIAG_FAC_ERROR_TYPE code) {
   const unsigned c = static_cast<unsigned>(code);
@@ -92,7 +90,7 @@ struct FacGroupTable {
       groups[i] = kNoGroup;
       groups[i].code = static_cast<uint16_t>(i);
     }
-#define FAC_FILL(code) groups[code] = {code, kGroup##code, sizeof(kGroup##code) / sizeof(kGroup##code[0])};
+#define FAC_FILL(code) groups[code] = {code, kGroup##code, std::size(kGroup##code)};
     FAC_GROUPS(FAC_FILL)
 #undef FAC_FILL
   }
@@ -110,18 +108,18 @@ void qendiag_fac_set_error(void* req_pkt, uint16_t pkt_len, DIAG_FAC_ERROR_TYPE 
 int qendiag_fac_support(unsigned short support, DIAG_FAC_ERROR_TYPE* error) {
   static const char kFunc[] = "qendiag_fac_support";
   if (error == nullptr) {
-    FAC_LOG(5, kFunc, "%s: parament NULL ! \n", kTag);
+    MMI_LOG_AS(5, kFunc, "%s: parament NULL ! \n", kTag);
     return -1;
   }
   if (support == 1) return 1;
   *error = DIAG_FAC_SUPPORT_FAIL;
   if (support == 0) {
-    FAC_LOG(3, kFunc, "%s:  support byte failure ! error_no[%d]## %s\n", kTag, *error,
-            errorText(*error));
+    MMI_LOG_AS(3, kFunc, "%s:  support byte failure ! error_no[%d]## %s\n", kTag, *error,
+               errorText(*error));
     return 0;
   }
-  FAC_LOG(5, kFunc, "%s: beyond MAX ! \n", kTag);
-  FAC_LOG(5, kFunc, "%s:  failure  ! error_no[%d]## %s\n", kTag, *error, errorText(*error));
+  MMI_LOG_AS(5, kFunc, "%s: beyond MAX ! \n", kTag);
+  MMI_LOG_AS(5, kFunc, "%s:  failure  ! error_no[%d]## %s\n", kTag, *error, errorText(*error));
   return -1;
 }
 
@@ -129,27 +127,27 @@ const diag_fac_cmd_t* qendiag_fac_cmd_legality(unsigned short level_1, unsigned 
                                                DIAG_FAC_ERROR_TYPE* error) {
   static const char kFunc[] = "qendiag_fac_cmd_legality";
   if (error == nullptr) {
-    FAC_LOG(5, kFunc, "%s: parament NULL ! \n", kTag);
+    MMI_LOG_AS(5, kFunc, "%s: parament NULL ! \n", kTag);
     return nullptr;
   }
   if (level_1 >= kFacGroupCount) {
     *error = DIAG_FAC_LEVEL1_BEYOND;
-    FAC_LOG(5, kFunc, "%s:  more than MAX , failure !  error_no[%d]## %s\n", kTag, *error,
-            errorText(*error));
+    MMI_LOG_AS(5, kFunc, "%s:  more than MAX , failure !  error_no[%d]## %s\n", kTag, *error,
+               errorText(*error));
     return nullptr;
   }
   if (kFacRefusedGroups & (1u << level_1)) {
     *error = DIAG_FAC_NEED_JUMP;
-    FAC_LOG(5, kFunc, "%s:  need to jump [%d] , failure !  error_no[%d]## %s\n", kTag, level_1,
-            *error, errorText(*error));
+    MMI_LOG_AS(5, kFunc, "%s:  need to jump [%d] , failure !  error_no[%d]## %s\n", kTag, level_1,
+               *error, errorText(*error));
     return nullptr;
   }
   const diag_fac_group_t& group = kFacGroups[level_1];
   if (group.code != level_1) {
     *error = DIAG_FAC_TABLE_NON_LINEAL;
-    FAC_LOG(5, kFunc,
-            "%s: [non-lineally] cmd_level_l not according to table !  error_no[%d]## %s\n", kTag,
-            *error, errorText(*error));
+    MMI_LOG_AS(5, kFunc,
+               "%s: [non-lineally] cmd_level_l not according to table !  error_no[%d]## %s\n", kTag,
+               *error, errorText(*error));
     return nullptr;
   }
   const diag_fac_cmd_t* row = nullptr;
@@ -160,17 +158,17 @@ const diag_fac_cmd_t* qendiag_fac_cmd_legality(unsigned short level_1, unsigned 
     }
   }
   if (row == nullptr) {
-    FAC_LOG(5, kFunc, "subcmd:%d is nonsupport.", static_cast<int>(level_2));
+    MMI_LOG_AS(5, kFunc, "subcmd:%d is nonsupport.", static_cast<int>(level_2));
     return nullptr;
   }
   if (qendiag_fac_support(row->support, error) != 1) {
-    FAC_LOG(5, kFunc, "%s: support_byte  failure ! \n", kTag);
+    MMI_LOG_AS(5, kFunc, "%s: support_byte  failure ! \n", kTag);
     return nullptr;
   }
   if (row->handler == nullptr) {
     *error = DIAG_FAC_CALLBACK_NULL;
-    FAC_LOG(5, kFunc, "%s: the point of callback function is NULL !  error_no[%d]## %s\n", kTag,
-            *error, errorText(*error));
+    MMI_LOG_AS(5, kFunc, "%s: the point of callback function is NULL !  error_no[%d]## %s\n", kTag,
+               *error, errorText(*error));
     return nullptr;
   }
   return row;
@@ -181,12 +179,12 @@ const char* qendiag_fac_show_error_str(DIAG_FAC_ERROR_TYPE code) {
   static const char kFailure[] = "[qendiag_fac_show_error_str] function failure ! \n";
   const unsigned c = static_cast<unsigned>(code);
   if (c >= DIAG_FAC_MAX) {
-    FAC_LOG(3, kFunc, "%s: error_no more than MAX ! \n", kTag);
+    MMI_LOG_AS(3, kFunc, "%s: error_no more than MAX ! \n", kTag);
     return kFailure;
   }
   if (kFacErrors[c].code != static_cast<int>(c)) {
-    FAC_LOG(3, kFunc, "%s: NO.[%d] ##   not according [%d] \n", kTag, static_cast<int>(c),
-            kFacErrors[c].code);
+    MMI_LOG_AS(3, kFunc, "%s: NO.[%d] ##   not according [%d] \n", kTag, static_cast<int>(c),
+               kFacErrors[c].code);
     return kFailure;
   }
   return kFacErrors[c].msg;
@@ -194,39 +192,39 @@ const char* qendiag_fac_show_error_str(DIAG_FAC_ERROR_TYPE code) {
 
 void* qen_diag_fac(void* req_pkt, uint16_t pkt_len) {
   static const char kFunc[] = "qen_diag_fac";
-  FAC_LOG(3, kFunc, "begin!!!\n");
+  MMI_LOG_AS(3, kFunc, "begin!!!\n");
   if (req_pkt == nullptr) {
-    FAC_LOG(5, kFunc, "req_pkt is NULL ! error_no[%d] %s\n", DIAG_FAC_NULL_PARAM,
-            errorText(DIAG_FAC_NULL_PARAM));
+    MMI_LOG_AS(5, kFunc, "req_pkt is NULL ! error_no[%d] %s\n", DIAG_FAC_NULL_PARAM,
+               errorText(DIAG_FAC_NULL_PARAM));
     return diagpkt_err_rsp(DIAG_CMD_BAD_PARAMETER, nullptr, pkt_len);
   }
   if (pkt_len <= kFacHeaderSize) {
     qendiag_fac_set_error(req_pkt, pkt_len, DIAG_FAC_LEN_LESS_THAN_HEADER);
-    FAC_LOG(5, kFunc, "req len is less than reused_header length !  error_no[%d] %s\n",
-            DIAG_FAC_LEN_LESS_THAN_HEADER, errorText(DIAG_FAC_LEN_LESS_THAN_HEADER));
+    MMI_LOG_AS(5, kFunc, "req len is less than reused_header length !  error_no[%d] %s\n",
+               DIAG_FAC_LEN_LESS_THAN_HEADER, errorText(DIAG_FAC_LEN_LESS_THAN_HEADER));
     return diagpkt_err_rsp(DIAG_CMD_BAD_PARAMETER, req_pkt, pkt_len);
   }
   reused_header hdr;
   memcpy(&hdr, req_pkt, sizeof(hdr));
-  FAC_LOG(3, kFunc, "[req_pack] error=%x, cmd=%x, sub_cmd=%x type=%x !\n", hdr.error,
-          hdr.level_1, hdr.level_2, hdr.type);
+  MMI_LOG_AS(3, kFunc, "[req_pack] error=%x, cmd=%x, sub_cmd=%x type=%x !\n", hdr.error,
+             hdr.level_1, hdr.level_2, hdr.type);
   if (hdr.type != 0) {
     qendiag_fac_set_error(req_pkt, pkt_len, DIAG_FAC_TYPE_FAIL);
-    FAC_LOG(3, kFunc, "neither execute nor query ! error_no[%d]## %s \n", DIAG_FAC_TYPE_FAIL,
-            errorText(DIAG_FAC_TYPE_FAIL));
-    FAC_LOG(3, kFunc, "end !!! \n");
+    MMI_LOG_AS(3, kFunc, "neither execute nor query ! error_no[%d]## %s \n", DIAG_FAC_TYPE_FAIL,
+               errorText(DIAG_FAC_TYPE_FAIL));
+    MMI_LOG_AS(3, kFunc, "end !!! \n");
     return diagpkt_err_rsp(DIAG_CMD_BAD_COMMAND, req_pkt, pkt_len);
   }
   DIAG_FAC_ERROR_TYPE error = DIAG_FAC_OK;
   const diag_fac_cmd_t* row = qendiag_fac_cmd_legality(hdr.level_1, hdr.level_2, &error);
   if (row == nullptr) {
-    FAC_LOG(5, kFunc, "qendiag_fac_cmd is badly ! error_no[%d] \n", error);
+    MMI_LOG_AS(5, kFunc, "qendiag_fac_cmd is badly ! error_no[%d] \n", error);
     // The station reads the number at offset 4 of the echoed request.
     qendiag_fac_set_error(req_pkt, pkt_len, error);
     return diagpkt_err_rsp(DIAG_CMD_BAD_COMMAND, req_pkt, pkt_len);
   }
   void* rsp = row->handler(req_pkt, pkt_len);
-  FAC_LOG(3, kFunc, "end ! \n");
+  MMI_LOG_AS(3, kFunc, "end ! \n");
   return rsp;
 }
 
@@ -236,18 +234,18 @@ uint8_t* qendiag_fac_rsp_begin(const char* func, void* req_pkt, uint16_t pkt_len
   void* ignored = nullptr;
   if (refusal == nullptr) refusal = &ignored;
   *refusal = nullptr;
-  if (!(flags & kFacQuiet)) FAC_LOG(3, func, "%s: begin ! \n", kTag);
+  if (!(flags & kFacQuiet)) MMI_LOG_AS(3, func, "%s: begin ! \n", kTag);
   if (req_pkt == nullptr) {
-    FAC_LOG(5, func, "req_pkt is NULL ! error_no[%d] %s\n", DIAG_FAC_NULL_PARAM,
-            errorText(DIAG_FAC_NULL_PARAM));
+    MMI_LOG_AS(5, func, "req_pkt is NULL ! error_no[%d] %s\n", DIAG_FAC_NULL_PARAM,
+               errorText(DIAG_FAC_NULL_PARAM));
     *refusal = diagpkt_err_rsp(DIAG_CMD_BAD_PARAMETER, nullptr, pkt_len);
     return nullptr;
   }
   if (need < kFacHeaderSize) need = kFacHeaderSize;
   if (pkt_len < need) {
     qendiag_fac_set_error(req_pkt, pkt_len, DIAG_FAC_LEN_FAIL);
-    FAC_LOG(5, func, "%s: request of %d bytes, %d needed ! error_no[%d] %s\n", kTag, pkt_len,
-            static_cast<int>(need), DIAG_FAC_LEN_FAIL, errorText(DIAG_FAC_LEN_FAIL));
+    MMI_LOG_AS(5, func, "%s: request of %d bytes, %d needed ! error_no[%d] %s\n", kTag, pkt_len,
+               static_cast<int>(need), DIAG_FAC_LEN_FAIL, errorText(DIAG_FAC_LEN_FAIL));
     *refusal = diagpkt_err_rsp(DIAG_CMD_BAD_PARAMETER, req_pkt, pkt_len);
     return nullptr;
   }
@@ -257,7 +255,7 @@ uint8_t* qendiag_fac_rsp_begin(const char* func, void* req_pkt, uint16_t pkt_len
                                        : static_cast<uint8_t*>(diagpkt_subsys_alloc(
                                              DIAG_SUBSYS_FACTORY, kFacCmdCode, rsp_len));
   if (rsp == nullptr) {
-    FAC_LOG(5, func, "%s:allocate memory for rsp_pkt failed!\n", kTag);
+    MMI_LOG_AS(5, func, "%s:allocate memory for rsp_pkt failed!\n", kTag);
     qendiag_fac_set_error(req_pkt, pkt_len, DIAG_FAC_ALLOC_RSP_FAIL);
     *refusal = diagpkt_err_rsp(DIAG_CMD_BAD_PARAMETER, req_pkt, pkt_len);
     return nullptr;
@@ -271,6 +269,6 @@ uint8_t* qendiag_fac_rsp_begin(const char* func, void* req_pkt, uint16_t pkt_len
 }
 
 void* qendiag_fac_rsp_end(const char* func, uint8_t* rsp, unsigned flags) {
-  if (!(flags & kFacQuiet)) FAC_LOG(3, func, "%s: end !\n", kTag);
+  if (!(flags & kFacQuiet)) MMI_LOG_AS(3, func, "%s: end !\n", kTag);
   return rsp;
 }

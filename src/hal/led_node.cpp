@@ -29,20 +29,20 @@ void readLedNode(const Json::Value& section, const std::string& key, led_node& n
     if (value != nullptr && value->isString()) {
       node.*m.field = value->asString();
     } else {
-      mmi_log_print(5, __LINE__, __FILE__, func, "%s config err.", m.name);
+      MMI_LOG_AS(5, func, "%s config err.", m.name);
     }
   }
   const Json::Value* needSwitch = conf::member(members, "needSwitch");
   if (needSwitch != nullptr && needSwitch->isBool()) {
     node.needSwitch = needSwitch->asBool();
   } else {
-    mmi_log_print(5, __LINE__, __FILE__, func, "needSwitch config err.");
+    MMI_LOG_AS(5, func, "needSwitch config err.");
   }
 }
 
 bool switchLedNode(const led_node* node, const led_node* companion, bool on, const char* func) {
   if (node == nullptr || (node->needSwitch && companion == nullptr)) {
-    mmi_log_print(5, __LINE__, __FILE__, func, "node is null or switch_node is null");
+    MMI_LOG_AS(5, func, "node is null or switch_node is null");
     return false;
   }
   const bool written = write_file(node->file.c_str(), (on ? node->open : node->close).c_str()) == 0;

@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include <iterator>
 #include <string>
 
 #include "utils/file_utils.h"
@@ -26,7 +27,7 @@ const nodecmd_type kNodeTable[] = {
     {0, kRpmbNodes, 1},
     {1, kNfcNodes, 1},
 };
-constexpr size_t kCommands = sizeof(kNodeTable) / sizeof(kNodeTable[0]);
+constexpr size_t kCommands = std::size(kNodeTable);
 
 const nodepath_type* findNode(const nodeinfo_type* info) {
   if (info->cmd >= kCommands || info->subcmd >= kNodeTable[info->cmd].count) {

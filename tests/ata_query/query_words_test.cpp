@@ -2,6 +2,7 @@
 // the refusals that send a message on to the application client.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,7 @@ const IndexEntry kIndex[] = {
 };
 
 TEST_F(QueryTest, EveryWordIsFiledForEveryBuildWithItsArgumentCount) {
-  EXPECT_EQ(table->cmdMap.size(), sizeof(kIndex) / sizeof(kIndex[0]));
+  EXPECT_EQ(table->cmdMap.size(), std::size(kIndex));
   for (const IndexEntry& e : kIndex) {
     auto it = table->cmdMap.find(e.word);
     ASSERT_NE(it, table->cmdMap.end()) << e.word;

@@ -3,20 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <memory>
 #include <optional>
 #include <string>
 
+#include "json_text.h"
+
 namespace {
 
-Json::Value parse(const std::string& text) {
-  Json::CharReaderBuilder builder;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  Json::Value value;
-  std::string errors;
-  EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &value, &errors)) << errors;
-  return value;
-}
+using conf_test::parse;
 
 const Json::Value kSection = parse(R"({
   "str": "abc", "empty": "", "int": 42, "neg": -7, "real": 3.0, "frac": 2.5,

@@ -2,26 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 #include "control/hardwareinfo_control.h"
 #include "control/log_capture.h"
 #include "control/property_control.h"
+#include "json_text.h"
 #include "support/sim_root.h"
 
 namespace {
 
 constexpr const char* kConfPath = "/vendor/etc/velqari/factoryInterfaceConfig.json";
 
-Json::Value parse(const std::string& text) {
-  Json::CharReaderBuilder builder;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  Json::Value value;
-  std::string errors;
-  EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &value, &errors)) << errors;
-  return value;
-}
+using conf_test::parse;
 
 void setBoard(const std::string& id) { sim_hwinfo::writeTable("0x18 \"" + id + "\"\n"); }
 
