@@ -1,9 +1,13 @@
 #include "factory_sim/demo_app.h"
 
 #include <json/json.h>
+#include <stdio.h>
 
-#include "conf/conf_value.h"
-#include "utils/file_utils.h"
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
 
 using ::android::hardware::Return;
 using ::android::hardware::Void;
@@ -23,29 +27,91 @@ std::string caseName(const std::string& msg) {
   return rest.substr(0, rest.find(';'));
 }
 
+bool readWhole(const std::string& path, std::string* text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream all;
+  all << in.rdbuf();
+  *text = all.str();
+  return !in.bad();
+}
+
+// "line L, column C" of a byte offset, as the parser counts them.
+std::string where(const std::string& text, ptrdiff_t offset) {
+  const auto end = text.begin() + std::min<ptrdiff_t>(offset, static_cast<ptrdiff_t>(text.size()));
+  const auto lineStart = std::find(std::make_reverse_iterator(end), text.rend(), '\n').base();
+  return "line " + std::to_string(std::count(text.begin(), end, '\n') + 1) + ", column " +
+         std::to_string(end - lineStart + 1);
+}
+
+// The table is what a station's verdicts rest on: a typo refuses the start
+// instead of silently dropping the rest of the file. Comments stay allowed.
+// Empty when parsed, else the parser's first error on one line.
+std::string parseStrict(const std::string& text, Json::Value* root) {
+  Json::CharReaderBuilder builder;
+  Json::CharReaderBuilder::strictMode(&builder.settings_);
+  builder["allowComments"] = true;
+  const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  std::string errors;
+  if (reader->parse(text.data(), text.data() + text.size(), root, &errors)) return "";
+  // "* Line 3, Column 2\n  Missing ',' or '}' in object declaration\n..."
+  int line = 0, column = 0;
+  const size_t message = errors.find_first_not_of(' ', errors.find('\n') + 1);
+  if (sscanf(errors.c_str(), "* Line %d, Column %d", &line, &column) != 2 ||
+      message == std::string::npos)
+    return errors;
+  return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " +
+         errors.substr(message, errors.find('\n', message) - message);
+}
+
+// Empty when the table has only known keys of the right kinds, else what is wrong and where.
+std::string checkTable(const std::string& text, const Json::Value& root,
+                       std::map<std::string, bool>* cases,
+                       std::map<std::string, std::string>* words) {
+  if (!root.isObject()) return "the table is not an object";
+  for (const std::string& key : root.getMemberNames()) {
+    const Json::Value& v = root[key];
+    if (key != "runcase" && key != "words")
+      return where(text, v.getOffsetStart()) + ": unknown key \"" + key +
+             "\" (the table knows \"runcase\" and \"words\")";
+    if (!v.isObject())
+      return where(text, v.getOffsetStart()) + ": \"" + key + "\" is not an object";
+  }
+  if (!root.isMember("runcase") && !root.isMember("words"))
+    return "no \"runcase\" or \"words\" object";
+  const Json::Value& runcase = root["runcase"];
+  for (const std::string& name : runcase.getMemberNames()) {
+    const Json::Value& verdict = runcase[name];
+    if (!verdict.isString() || (verdict.asString() != "pass" && verdict.asString() != "fail"))
+      return where(text, verdict.getOffsetStart()) + ": run case \"" + name +
+             "\": the verdict must be \"pass\" or \"fail\"";
+    (*cases)[name] = verdict.asString() == "pass";
+  }
+  const Json::Value& answers = root["words"];
+  for (const std::string& word : answers.getMemberNames()) {
+    const Json::Value& answer = answers[word];
+    if (!answer.isString())
+      return where(text, answer.getOffsetStart()) + ": word \"" + word +
+             "\": the answer must be text";
+    (*words)[word] = answer.asString();
+  }
+  return "";
+}
+
 }  // namespace
 
 bool demo_app::load(const std::string& path, std::string* error) {
-  Json::Value root;
-  if (!readJsonFile(path, root)) {
+  std::string text;
+  if (!readWhole(path, &text)) {
     *error = path + ": cannot be read";
     return false;
   }
-  const Json::Value* cases = conf::object(root, "runcase");
-  const Json::Value* words = conf::object(root, "words");
-  if (cases == nullptr && words == nullptr) {
-    *error = path + ": no \"runcase\" or \"words\" object";
+  Json::Value root;
+  std::string refusal = parseStrict(text, &root);
+  if (refusal.empty()) refusal = checkTable(text, root, &cases_, &words_);
+  if (!refusal.empty()) {
+    *error = path + ": " + refusal;
     return false;
-  }
-  if (cases != nullptr) {
-    for (const std::string& name : cases->getMemberNames()) {
-      cases_[name] = conf::text(*cases, name).value_or("") == "pass";
-    }
-  }
-  if (words != nullptr) {
-    for (const std::string& word : words->getMemberNames()) {
-      if (auto text = conf::text(*words, word)) words_[word] = *text;
-    }
   }
   return true;
 }

@@ -15,8 +15,10 @@ class demo_app : public interfaces::factoryAta::V1_0::IAtaMsgEvent {
   // The table's path on the phone.
   static constexpr const char* kTablePath = "/app.json";
 
-  // Reads the table; false (with `error`) when it cannot be read or holds
-  // no "runcase" and no "words" object.
+  // Reads the table; false (with `error`, naming the line and column) when
+  // it cannot be read, is not strict JSON (comments allowed), has a key
+  // other than "runcase" and "words" or neither, or a verdict other than
+  // "pass" and "fail".
   bool load(const std::string& path, std::string* error);
 
   ::android::hardware::Return<void> onMsg(const interfaces::factoryAta::V1_0::AtaEventMsg& msg,

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,45 @@ TEST(FactorySim, TestApplicationWithoutItsTableIsRefused) {
   const std::vector<std::string> log = sim.logLines();
   EXPECT_NE(std::find(log.begin(), log.end(), "factory-sim: --app: /app.json: cannot be read"),
             log.end());
+}
+
+// The table is what a station's verdicts rest on: one that is not strict JSON
+// (comments aside) or names what the application does not know stops the
+// start with its place, instead of being kept up to the error.
+TEST(FactorySim, TestApplicationTableWithAnErrorIsRefusedWithItsPlace) {
+  const struct Case {
+    const char* table;
+    const char* refusal;  // after "factory-sim: --app: /app.json: "
+  } kCases[] = {
+      {"{\n  \"runcase\": {\"KEY_TEST\": \"pass\"}\n  \"words\": {}\n}\n",
+       "line 3, column 3: Missing ',' or '}' in object declaration"},
+      {"{\n  \"runcase\": {\"KEY_TEST\": \"pass\"}\n}\n}\n",
+       "line 4, column 1: Extra non-whitespace after JSON value."},
+      {"{\"runcase\": {\"KEY_TEST\": \"pass\", \"KEY_TEST\": \"fail\"}}",
+       "line 1, column 34: Duplicate key: 'KEY_TEST'"},
+      {"{\n  // a comment\n  \"runcases\": {\"KEY_TEST\": \"pass\"}\n}",
+       "line 3, column 15: unknown key \"runcases\" (the table knows \"runcase\" and \"words\")"},
+      {"{\"runcase\": {\"KEY_TEST\": \"passed\"}}",
+       "line 1, column 26: run case \"KEY_TEST\": the verdict must be \"pass\" or \"fail\""},
+      {"{\"runcase\": {\"KEY_TEST\": 0}}",
+       "line 1, column 26: run case \"KEY_TEST\": the verdict must be \"pass\" or \"fail\""},
+      {"{\"words\": [\"imei1\"]}", "line 1, column 11: \"words\" is not an object"},
+      {"{\"words\": {\"imei1\": 864512040001234}}",
+       "line 1, column 21: word \"imei1\": the answer must be text"},
+  };
+  for (const Case& c : kCases) {
+    {
+      std::ofstream table("/app.json", std::ios::trunc);
+      table << c.table;
+    }
+    sim_phone::factory_sim sim({"--app"}, true);
+    EXPECT_FALSE(sim.ready()) << c.table;
+    EXPECT_EQ(sim.stop(), 1) << c.table;
+    const std::vector<std::string> log = sim.logLines();
+    const std::string expected = std::string("factory-sim: --app: /app.json: ") + c.refusal;
+    EXPECT_NE(std::find(log.begin(), log.end(), expected), log.end())
+        << c.table << "\nexpected: " << expected << "\nlog: " << (log.empty() ? "" : log.back());
+  }
 }
 
 // The default profile configures what the phone's classes read: a healthy
