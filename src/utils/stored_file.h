@@ -27,3 +27,13 @@ enum class replace_step { kCreate, kWrite, kSync, kRename, kSyncFolder };
 // fails that step as an I/O error would. None is set in the product.
 using replace_fault = bool (*)(replace_step step, const char* path);
 void set_replace_fault(replace_fault fault);
+
+// Test seam: stand-ins for the label reads of the old file (getxattr) and
+// the label writes of the new one (fsetxattr), which the host's file systems
+// do not keep; nullptr gives back the system calls. None is set in the
+// product.
+struct label_calls {
+  ssize_t (*get)(const char* path, const char* name, void* value, size_t size);
+  int (*set)(int fd, const char* name, const void* value, size_t size, int flags);
+};
+void set_label_calls(const label_calls* calls);
