@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,24 @@ bool fitsRecord(const std::string& text) {
   return text.find_first_of(std::string(" \t\n\r\v\f\0", 7)) == std::string::npos;
 }
 
+// Every write of the record, whichever drivernode makes it: an item write
+// reads, changes one character and replaces the record, and a second writer
+// inside that would have one of the two writes lost.
+std::mutex g_omitLock;
+
+// A fresh record: every item "N".
+bool writeFreshRecord(const std::string& path) {
+  std::string record;
+  char slot[8];
+  for (int i = 0; i <= kOmitItems; ++i) {
+    snprintf(slot, sizeof(slot), "%03dN", i);
+    record += slot;
+  }
+  MMI_LOGI("d:%s", record.c_str());
+  check_and_create(path, kOmitDirMode);
+  return replace_file(path, record) > 0;
+}
+
 // Position of item `index`'s status character; npos when it lies beyond a
 // record of `size` characters.
 size_t statusPosition(int index, size_t size) {
@@ -75,10 +94,12 @@ bool drivernode::set_elable(std::string text) {
   MMI_LOGD("elable_path = %s,destination_path = %s", image.c_str(), backup.c_str());
 
   if (text.find("start") != std::string::npos) {
-    // Without an image the backup may be the only copy of the label: a
-    // repeated "start" leaves it. The image goes only once its copy is safe.
+    // A backup lives from "start" until the digest check ends the upload, so
+    // an image found beside one is an unfinished upload (aborted, or cut
+    // short by a full disk): the backup stays the label, the image goes.
+    // Without a backup the image is the label; it goes once its copy is safe.
     if (!file_exists(image)) return true;
-    if (!replace_with_copy(image, backup, kElabelBackupMode)) return false;
+    if (!file_exists(backup) && !replace_with_copy(image, backup, kElabelBackupMode)) return false;
     return unlink(image.c_str()) == 0;
   }
 
@@ -110,15 +131,8 @@ bool drivernode::set_elable(std::string text) {
 }
 
 bool drivernode::init_omitData() {
-  std::string record;
-  char slot[8];
-  for (int i = 0; i <= kOmitItems; ++i) {
-    snprintf(slot, sizeof(slot), "%03dN", i);
-    record += slot;
-  }
-  MMI_LOGI("d:%s", record.c_str());
-  check_and_create(omitData, kOmitDirMode);
-  return replace_file(omitData, record) > 0;
+  std::lock_guard<std::mutex> hold(g_omitLock);
+  return writeFreshRecord(omitData);
 }
 
 bool drivernode::set_omitData(std::string data, int index) {
@@ -127,15 +141,17 @@ bool drivernode::set_omitData(std::string data, int index) {
   if (!fitsRecord(data)) return false;
   if (index == -1) {
     if (data.size() != kOmitItemsText) return false;
+    std::lock_guard<std::mutex> hold(g_omitLock);
     check_and_create(omitData, kOmitDirMode);
     return replace_file(omitData, "000N" + data) > 0;
   }
   if (index < 1 || data.size() != 1) return false;
 
+  std::lock_guard<std::mutex> hold(g_omitLock);
   std::string record = read_file(omitData);
   MMI_LOGI("read omitData:%s", record.c_str());
   if (record.size() < kOmitItemsText) {
-    init_omitData();
+    writeFreshRecord(omitData);
     record = read_file(omitData);
   }
   const size_t pos = statusPosition(index, record.size());

@@ -78,4 +78,24 @@ TEST(FactorySimControl, CreatingAFactoryFileLeavesTheProcessMaskAlone) {
   EXPECT_EQ(sim.stop(), 0);
 }
 
+constexpr const char* kLabel = "/mnt/vendor/persist/elabel/regulatory_info.png";
+constexpr const char* kLabelCopy = "/mnt/vendor/persist/elabel/regulatory_info_copy.png";
+
+// The station aborts an upload after a chunk and starts over; the new upload
+// fails its digest check: the phone keeps the label it had.
+TEST(FactorySimControl, AnAbortedUploadThenAWrongDigestRestoresTheOriginalLabel) {
+  const std::string original = sim_root::readNode(kLabel);
+  ASSERT_FALSE(original.empty());
+  sim_root::removeNode(kLabelCopy);
+  sim_phone::factory_sim sim(std::vector<std::string>{});
+  ASSERT_TRUE(sim.ready());
+  for (const char* step : {"start", "89 50 4E 47", "start", "0D 0A 1A 0A"}) {
+    EXPECT_EQ(sim.atLine(std::string("AT+CTRL=setElabel,") + step), "\r\npass\r\n") << step;
+  }
+  EXPECT_EQ(sim.atLine("AT+CTRL=setElabel,md5=0123456789abcdef0123456789abcdef"), "\r\nfail\r\n");
+  EXPECT_EQ(sim_root::readNode(kLabel), original);
+  EXPECT_FALSE(sim_root::exists(kLabelCopy));
+  EXPECT_EQ(sim.stop(), 0);
+}
+
 }  // namespace

@@ -3,12 +3,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "control/hardwareinfo_control.h"
 #include "hal/drivernode.h"
 #include "hal/hal_fixture.h"
 #include "utils/proc_utils.h"
+#include "utils/stored_file.h"
 
 namespace {
 
@@ -97,11 +103,11 @@ TEST_F(Records, ElabelStartAndChunks) {
   EXPECT_EQ(sim_root::readNode(kBackup), "ONLY COPY");
   EXPECT_FALSE(sim_root::exists(kImage));
 
-  // A backup longer than the image it replaces keeps no tail.
-  sim_root::writeNode(kImage, "AB");
-  sim_root::writeNode(kBackup, "MUCH LONGER STALE BACKUP");
-  EXPECT_TRUE(dn.set_elable("start"));
-  EXPECT_EQ(sim_root::readNode(kBackup), "AB");
+  // A label rolled back over a longer upload keeps no tail of it.
+  sim_root::writeNode(kImage, "MUCH LONGER UNFINISHED UPLOAD");
+  sim_root::writeNode(kBackup, "AB");
+  EXPECT_FALSE(dn.set_elable("md5=0123456789abcdef0123456789abcdef"));
+  EXPECT_EQ(sim_root::readNode(kImage), "AB");
 
   // Pairs stand at 0-1, 3-4, ...: without separators the text is misread.
   const struct {
@@ -137,6 +143,58 @@ TEST_F(Records, RepeatedStartKeepsTheLabelThroughAFailedUpload) {
   EXPECT_FALSE(dn.set_elable("md5=" + original));
   EXPECT_EQ(sim_root::readNode(kImage), "OLD IMAGE");
   EXPECT_FALSE(sim_root::exists(kBackup));
+}
+
+// A backup is the label the upload replaces until the digest check ends the
+// upload: a "start" that finds an unfinished image keeps it.
+TEST_F(Records, AnUnfinishedUploadNeverReplacesTheBackup) {
+  drivernode dn(&conf_);
+  const std::string kWrong = "md5=0123456789abcdef0123456789abcdef";
+  const std::string kNew = "4E 45 57";  // "NEW"
+  const std::string kNewDigest = "md5=24d459a81449d7210c8f9a86c2913034";
+  const struct Case {
+    const char* what;
+    std::vector<std::string> steps;
+    std::string image;  // what the failed upload leaves
+  } kCases[] = {
+      {"start again after a chunk", {"start", "41 42", "start", "43 44", kWrong}, "OLD IMAGE"},
+      {"three aborted starts", {"start", "41", "start", "42", "start", "43", kWrong}, "OLD IMAGE"},
+      {"a completed upload, then an aborted one",
+       {"start", kNew, kNewDigest, "start", "41 42", "start", "43", kWrong},
+       "NEW"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    sim_root::writeNode(kImage, "OLD IMAGE");
+    sim_root::removeNode(kBackup);
+    for (const std::string& step : c.steps) {
+      if (step == kWrong) {
+        EXPECT_FALSE(dn.set_elable(step));
+      } else {
+        EXPECT_TRUE(dn.set_elable(step)) << step;
+      }
+    }
+    EXPECT_EQ(sim_root::readNode(kImage), c.image);
+    EXPECT_FALSE(sim_root::exists(kBackup));
+  }
+}
+
+TEST_F(Records, AFullDiskDuringTheChunksKeepsTheBackup) {
+  drivernode dn(&conf_);
+  ASSERT_TRUE(dn.set_elable("start"));
+  const std::string folder = std::string(kDir).substr(0, std::string(kDir).size() - 1);
+  ASSERT_TRUE(sim_root::fullDisk(folder, 64 * 1024));
+  EXPECT_FALSE(dn.set_elable("41 42"));
+  // The station starts over on the full disk, then again once it has room.
+  EXPECT_TRUE(dn.set_elable("start"));
+  EXPECT_EQ(sim_root::readNode(kBackup), "OLD IMAGE");
+  sim_root::removeNode(folder + "/.filler");
+  EXPECT_TRUE(dn.set_elable("start"));
+  EXPECT_TRUE(dn.set_elable("41 42"));
+  EXPECT_FALSE(dn.set_elable("md5=0123456789abcdef0123456789abcdef"));
+  EXPECT_EQ(sim_root::readNode(kImage), "OLD IMAGE");
+  EXPECT_FALSE(sim_root::exists(kBackup));
+  sim_root::emptyDisk(folder);
 }
 
 TEST_F(Records, ElabelFolderAndImageModesDoNotHangOnTheProcessMask) {
@@ -212,6 +270,43 @@ TEST_F(Records, OmittedItemRecord) {
 
   EXPECT_TRUE(dn.init_omitData());
   EXPECT_EQ(sim_root::readNode(kOmit), freshRecord());
+}
+
+// Holds each replacement of the record at its first step until a second
+// writer has come there too (or a while has passed): two writers that both
+// read the record before either replaced it then lose one item.
+struct Rendezvous {
+  std::mutex lock;
+  std::condition_variable came;
+  int writers = 0;
+} g_meet;
+
+bool meetAtCreate(replace_step step, const char* path) {
+  if (step != replace_step::kCreate || std::string(path) != kOmit) return true;
+  std::unique_lock<std::mutex> hold(g_meet.lock);
+  ++g_meet.writers;
+  g_meet.came.notify_all();
+  g_meet.came.wait_for(hold, std::chrono::milliseconds(300), [] { return g_meet.writers >= 2; });
+  return true;
+}
+
+TEST_F(Records, ConcurrentItemWritesKeepEveryItem) {
+  drivernode first(&conf_);
+  drivernode second(&conf_);  // two owners, one record
+  sim_root::writeNode(kOmit, freshRecord());
+  g_meet.writers = 0;
+  set_replace_fault(meetAtCreate);
+  bool wrote5 = false;
+  bool wrote6 = false;
+  std::thread a([&] { wrote5 = first.set_omitData("P", 5); });
+  std::thread b([&] { wrote6 = second.set_omitData("F", 6); });
+  a.join();
+  b.join();
+  set_replace_fault(nullptr);
+  EXPECT_TRUE(wrote5);
+  EXPECT_TRUE(wrote6);
+  EXPECT_EQ(first.get_omitData(5), "P");
+  EXPECT_EQ(first.get_omitData(6), "F");
 }
 
 }  // namespace
