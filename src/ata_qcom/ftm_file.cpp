@@ -3,18 +3,22 @@
 // list it. A file the phone cannot open is asked of the test client.
 #include <dirent.h>
 #include <errno.h>
+#include <limits.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "ata_qcom/diag_request.h"
 #include "ata_qcom/ftm_ap.h"
 #include "utils/file_utils.h"
 #include "utils/mmi_log.h"
+#include "utils/stored_file.h"
 
 namespace {
 
@@ -91,6 +95,25 @@ read_result readFromClient(const std::string& path, uint32_t offset, uint16_t ma
   return r;
 }
 
+// Kernel trees: a node there has no folder a new file can be made in.
+constexpr const char* kNodeTrees[] = {"/sys/", "/proc/", "/dev/"};
+
+// Whether a whole write may replace the file: a regular file the phone may
+// write, outside the kernel trees (also through a link). Anything else is
+// written in place, or asked of the client when the phone cannot open it.
+bool replaceable(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || access(path.c_str(), W_OK) != 0) {
+    return false;
+  }
+  std::unique_ptr<char, decltype(&free)> real(realpath(path.c_str(), nullptr), &free);
+  if (real == nullptr) return false;
+  for (const char* tree : kNodeTrees) {
+    if (strncmp(real.get(), tree, strlen(tree)) == 0) return false;
+  }
+  return true;
+}
+
 // Writes, flushes and syncs; false when any step failed.
 bool writeLocal(FILE* f, const uint8_t* data, size_t size) {
   const bool wrote = size == 0 || fwrite(data, 1, size, f) == size;
@@ -148,6 +171,12 @@ void* ftm_write_file(void* req_pkt, unsigned short pkt_len) {
   if (rsp == nullptr) return nullptr;
 
   const uint8_t* data = static_cast<const uint8_t*>(req_pkt) + flagAt + 3;
+  // Truncating in place would lose the old content to a full disk.
+  if (append == 0 && replaceable(path)) {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    MMI_LOGI("write file: i_size=%d", static_cast<int>(size));
+    return ftm_status(rsp, replace_file(path, bytes) >= 0 ? 0 : kWriteFailed);
+  }
   FILE* f = fopen(path.c_str(), append != 0 ? "a+e" : "we");
   if (f != nullptr) return ftm_status(rsp, writeLocal(f, data, size) ? 0 : kWriteFailed);
   if (!clientCanName(path)) return ftm_status(rsp, kWriteClientFailed);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <thread>
 #include <cstring>
@@ -167,6 +168,51 @@ TEST_F(Ftm, WriteTruncatesOrAppends) {
     EXPECT_EQ(ftmReply(6, 0), reply(writeRequest("out.txt", s.append, s.content)));
     EXPECT_EQ(s.after, sim_root::readNode(kDir + "out.txt"));
   }
+}
+
+ino_t inodeOf(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// A whole write makes a new file beside the old one and renames it over; a
+// kernel node, where no file can be made beside it, and an append are
+// written in place.
+TEST_F(Ftm, WholeWritesReplaceTheFileAndNodesAreWrittenInPlace) {
+  const std::string kNode = "/sys/class/ftm_probe/enable";
+  std::filesystem::create_directories(kDir);
+  std::filesystem::remove(kDir + "node_link");
+  ASSERT_EQ(0, symlink(kNode.c_str(), (kDir + "node_link").c_str()));
+  const struct Case {
+    const char* name;
+    std::string file;  // what the name stands for
+    uint8_t append;
+    bool replaced;
+    std::string after;
+  } cases[] = {
+      {"whole.txt", kDir + "whole.txt", 0, true, "NEW"},
+      {"log.txt", kDir + "log.txt", 1, false, "OLDNEW"},
+      {kNode.c_str(), kNode, 0, false, "NEW"},
+      {"node_link", kNode, 0, false, "NEW"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim_root::writeNode(c.file, "OLD");
+    const ino_t before = inodeOf(c.file);
+    EXPECT_EQ(ftmReply(6, 0), reply(writeRequest(c.name, c.append, "NEW")));
+    EXPECT_EQ(c.after, sim_root::readNode(c.file));
+    EXPECT_EQ(c.replaced, inodeOf(c.file) != before);
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(kDir + "node_link"));
+}
+
+TEST_F(Ftm, AWholeWriteOnAFullDiskKeepsTheOldContent) {
+  const std::string folder = kDir.substr(0, kDir.size() - 1);
+  sim_root::writeNode(kDir + "cal.bin", "OLDDATA");
+  ASSERT_TRUE(sim_root::fullDisk(folder, 64 * 1024));
+  EXPECT_EQ(ftmReply(6, 1), reply(writeRequest("cal.bin", 0, std::string(8000, 'n'))));
+  EXPECT_EQ("OLDDATA", sim_root::readNode(kDir + "cal.bin"));
+  sim_root::emptyDisk(folder);
 }
 
 TEST_F(Ftm, RequestsThatOverrunAreRefused) {
