@@ -1,14 +1,18 @@
 #!/usr/bin/python3
 """The default phone as a station meets it: every query word with each of
 its items, every safe row of the diag factory table (none that powers off,
-wipes or ends the phone) and the station commands of diag command 54, sent
-to factory-sim on the default profile without and with the test application;
-each answer checked against what the profile makes right.
+wipes or ends the phone), the station commands of diag command 54 and the
+control words, sent to factory-sim on the default profile without and with
+the test application; each answer checked against what the profile makes
+right, and each write read back where the guide says. GuideTables reads the
+guide's own tables (README.md) and checks each row against these.
 
     profile_answers_test.py FACTORY_SIM [unittest arguments]
 
 Runs only inside sim/sandbox with the default profile.
 """
+import hashlib
+import os
 import re
 import socket
 import struct
@@ -21,6 +25,7 @@ import serial
 import station_clients_test as station
 
 FAIL = b"\r\nfail\r\n"
+PASS = b"\r\npass\r\n"
 NUL = b"\0"
 # The words that wait for a service or a node before they answer.
 SLOW = {"AT+QUERY=check_attestation_key": 15, "AT+QUERY=vib_cal,-o": 15}
@@ -190,8 +195,12 @@ QUERIES = [
     ('AT+RUNCASE=KEY_TEST', b'\r\nfail\r\n', b'\r\npass\r\n'),
     ('AT+RUNCASE=KEY_TEZT', b'\r\nfail\r\n'),
     ('AT+RUNCASE=NFC_TEST', b'\r\nfail\r\n'),
-    ("AT+CTRL=station_probe", FAIL),
 ]
+
+class Setup(tuple):
+    """A factory row that shows a state the guide's table does not describe
+    (a field emptied on purpose): checked against the phone, not the guide."""
+
 
 # (group, sub-command, payload, reply length, reply from offset 16 without
 # a test application[, with it]): the status at 16 (0/0 to 0/2: the value
@@ -213,17 +222,24 @@ FACTORY = [
     (0, 5, b'\x08\x00', 149, b'\x01unknown'),  # item 8
     (0, 5, b'\t\x00', 149, b'\x01unknown'),  # item 9
     (0, 5, b'\n\x00', 149, b'\x01unknown'),  # item 10
+    (0, 6, b'\x00\x00', 52, b''),
     (0, 6, b'\x01\x00', 24, b'\x00fail'),
+    (0, 6, b'\x02\x00', 24, b'\x00fail'),
+    (0, 6, b'\x03\x00', 1044, b''),
+    (0, 6, b'\x04\x00', 52, b''),
     (0, 7, b'\x00', 24, b'\x01'),
     (0, 8, b'\x00\x00', 24, b'\x01'),
     (0, 9, b'\x00', 28, b'\x00\x00\x00\x00\x01'),
+    (0, 10, b'\x00\x00', 24, b'\x01'),
     (0, 10, b'\x01\x00', 24, b'\x00fail'),
+    (0, 10, b'\x03\x00', 24, b'\x01'),
     (0, 11, b'\x00', 20, b''),
     (0, 12, b'\x00\x00\x00\x00', 20, b''),
     (0, 14, b'\x00\x00\x00', 52, b''),  # read
     (0, 15, b'\x00', 20, b''),
     (0, 16, b'\x00', 20, b'\x01'),  # the test application does not know exit_velqari
     (0, 17, b'\x01\x00', 20, b'\x01'),
+    (0, 17, b'\x02\x00', 188, b''),
     (0, 18, b'\x00', 20, b'\x01'),
     (0, 19, b'\x00', 20, b'\x01', b''),
     (0, 20, b'\x00', 20, b'\x01'),
@@ -252,6 +268,19 @@ FACTORY = [
     (2, 1, b'\t', 49, b'\x00CSN26B000789'),  # customersn
     (2, 1, b'\n', 49, b'\x00OEM26B000321'),  # oemphonesn
     (2, 1, b'\x0b', 49, b'\x00IN'),  # oemcountrycode
+    (2, 1, b'\x02', 49, b'\x01'),  # calibration flags: no one answers qenCali
+    # The serial numbers are refused; the other fields are written as the
+    # profile holds them, so the words read later still answer the same.
+    (2, 0, b'\x00P1SIM0000009\x00', 17, b'\x01'),  # sn
+    (2, 0, b'\x01PH0000000009\x00', 17, b'\x01'),  # phonesn
+    (2, 0, b'\x02' + b'\x01' * 14, 17, b''),  # calibration flags
+    (2, 0, b'\x03' + field(b'A0000045A1B2C3'), 17, b''),  # meid
+    (2, 0, b'\x04' + field(b'864512040001234'), 17, b''),  # imei1
+    (2, 0, b'\x05' + field(b'864512040001242'), 17, b''),  # imei2
+    (2, 0, b'\x06' + field(b'02:1A:7E:30:42:5D'), 17, b''),  # btaddress
+    (2, 0, b'\x08' + field(b'0'), 17, b''),  # singlesim
+    (2, 0, b'\nOEM26B000321\x00', 17, b''),  # oemphonesn
+    (2, 0, b'\x0bIN\x00', 17, b''),  # oemcountrycode
     (2, 0, b'\tCSN77\x00', 17, b''),  # customersn set
     (2, 1, b'\t', 49, b'\x00CSN77'),  # customersn after set
     (2, 3, b'\x00', 36, b''),  # colour
@@ -267,13 +296,22 @@ FACTORY = [
     (4, 1, b'\x00', 23, b'\x00\x02\x1a~0B\\'),  # wifi after set: the record
     # With no address in the record, 4/1 has none to give.
     (2, 0, b'\x07' + NUL * 32, 17, b''),  # wifiaddress cleared in the record
-    (4, 1, b'\x00', 23, b'\x01'),  # wifi: none stored
+    Setup((4, 1, b'\x00', 23, b'\x01')),  # wifi: none stored
     (2, 0, b'\x07' + field(b'02:1A:7E:30:42:5C'), 17, b''),  # wifiaddress stored again
     (4, 1, b'\x00', 23, b'\x00\x02\x1a~0B\\'),  # wifi
     (4, 2, b'\x00', 81, b'\x01'),  # SERIALNO
     (4, 2, b'\x03', 81, b'\x01', b'\x00864512040001234'),  # imei1
+    (4, 2, b'\x04', 81, b'\x01', b'\x00864512040001242'),  # imei2
+    (4, 2, b'\x07', 81, b'\x01'),  # CONTROLN: the board serial number is not read back
+    (4, 2, b'\x0b', 81, b'\x01'),  # no read word
+    (4, 3, b'\x07PBA26B000456\x00', 17, b''),  # setPCBASN
+    (4, 3, b'\x00SERIAL\x00', 17, b'\x01'),
+    (4, 5, b'\x01\x00P\x00', 17, b'\x01'),
     (4, 4, b'\x01\x00', 2065, b'\x01'),  # omit item 1
     (4, 6, b'\x00', 49, b'\x00V1.0'),
+    (4, 7, b'V1.1\x00', 17, b''),
+    (4, 6, b'\x00', 49, b'\x00V1.1'),  # after write
+    (4, 7, b'V1.0\x00', 17, b''),
     (4, 8, b'\x00\x00', 20, b'\x01'),
     (4, 9, b'\x00\x00\x01', 20, b'\x01'),
     (4, 8, b'\x00\x00', 20, b'\x01'),  # after write
@@ -383,6 +421,216 @@ STATION = [
 ]
 
 
+# How a control word's write is read back: each names what the guide's
+# "read back with" column gives for it, and checks it on the phone.
+class Query:
+    def __init__(self, line, answer):
+        self.line, self.answer, self.name = line, answer, line
+
+    def check(self, case, before):
+        case.assertEqual(case.ask(self.line, self.answer), self.answer)
+
+
+class File:
+    """The file's whole content; None: the file is gone."""
+
+    def __init__(self, path, content):
+        self.path, self.content, self.name = path, content, path
+
+    def check(self, case, before):
+        content = read_bytes(self.path)
+        case.assertEqual(content, self.content, self.path)
+
+
+class Appended:
+    """What the word added to each node: the nodes keep every write."""
+
+    def __init__(self, name, added):
+        self.name, self.added = name, added
+
+    def snapshot(self):
+        return {path: read_bytes(path) or b"" for path in self.added}
+
+    def check(self, case, before):
+        for path, added in self.added.items():
+            case.assertEqual(read_bytes(path), before[path] + added, path)
+
+
+class NvBytes:
+    """Bytes of a radio NV item, as the simulated phone keeps them."""
+    STORE = "/data/vendor/radio/qcrinvopt_items"
+
+    def __init__(self, item, offset, data):
+        self.item, self.offset, self.data, self.name = item, offset, data, self.STORE
+
+    def check(self, case, before):
+        got = hex_entry(self.STORE, "%d" % self.item)[self.offset:self.offset + len(self.data)]
+        case.assertEqual(got, self.data)
+
+
+class ProductRecord:
+    """A field of the custom-NV product record, as the simulated phone keeps it."""
+    STORE = "/data/vendor/customnv/records"
+
+    def __init__(self, offset, text):
+        self.offset, self.text, self.name = offset, text, self.STORE
+
+    def check(self, case, before):
+        record = hex_entry(self.STORE, "record product_info 0")
+        case.assertEqual(record[self.offset:self.offset + 32], field(self.text))
+
+
+class Property:
+    def __init__(self, name, value):
+        self.property, self.value, self.name = name, value, "property " + name
+
+    def check(self, case, before):
+        case.assertEqual(station.phone_property(self.property), self.value)
+
+
+class FactoryStatus:
+    def __init__(self, group, sub, status):
+        self.group, self.sub, self.status = group, sub, status
+        self.name = "diag %d/%d" % (group, sub)
+
+    def check(self, case, before):
+        reply = case.diag(factory_request(self.group, self.sub, b"\x00"))
+        case.assertEqual(reply[16], self.status)
+
+
+def read_bytes(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except FileNotFoundError:
+        return None
+
+
+def hex_entry(path, key):
+    """The bytes of one "KEY: hex bytes" line of a simulated store."""
+    with open(path, encoding="ascii") as f:
+        for line in f:
+            name, _, data = line.partition(":")
+            if name == key:
+                return bytes.fromhex(data)
+    raise KeyError(key)
+
+
+LEDS = "/sys/class/leds/{red,green,blue,white}/brightness"
+FLASH = "/sys/class/leds/{torch0,torch1,torch_switch0}/brightness"
+LED_NODES = ["/sys/class/leds/%s/brightness" % c for c in ("red", "green", "blue", "white")]
+FLASH_NODES = ["/sys/class/leds/%s/brightness" % n for n in ("torch0", "torch1", "torch_switch0")]
+ELABEL = "/mnt/vendor/persist/elabel/regulatory_info.png"
+LABEL_CHUNK = b"\x0a\x1b\xff"
+
+
+def leds(on=None):
+    """Every LED switched off, then the one named on."""
+    return Appended(LEDS, {path: b"0" + (b"255" if on and ("/%s/" % on) in path else b"")
+                           for path in LED_NODES})
+
+
+def flash(node, on):
+    added = {path: b"" for path in FLASH_NODES}
+    added["/sys/class/leds/%s/brightness" % node] = b"100" if on else b"0"
+    added["/sys/class/leds/torch_switch0/brightness"] = b"1" if on else b"0"
+    return Appended(FLASH, added)
+
+
+def nv_flag(offset, on):
+    return NvBytes(2497, offset, b"d" if on else b"\0")
+
+
+# (line, answer, what reads back what it stored, or None): run last, each
+# after its answer; the table answers them alike with and without the test
+# application.
+CONTROLS = [
+    ("AT+CTRL=set_ntc_disable", PASS, File("/sys/class/velqari/charger/ntc_disable", b"1")),
+    ("AT+CTRL=set_ntc_enable", PASS, File("/sys/class/velqari/charger/ntc_disable", b"0")),
+    ("AT+CTRL=set_mtk_rtc_disable", PASS, File("/sys/class/velqari/rtc/rtc_ctrl", b"alarm 0")),
+    ("AT+CTRL=set_mtk_rtc_enable", PASS, File("/sys/class/velqari/rtc/rtc_ctrl", b"alarm 1")),
+    ("AT+CTRL=startcharge", PASS, None),
+    ("AT+CTRL=stopcharge", PASS, None),
+    ("AT+CTRL=writemmicu,pass", PASS, Query("AT+QUERY=readmmicu", b"pass")),
+    ("AT+CTRL=writemmicu,fail", PASS, Query("AT+QUERY=readmmicu", b"fail")),
+    ("AT+CTRL=writepcbcu,pass", PASS, Query("AT+QUERY=readpcbcu", b"pass")),
+    ("AT+CTRL=writepcbcu,fail", PASS, Query("AT+QUERY=readpcbcu", b"fail")),
+    ("AT+CTRL=modem,open", PASS, Property("ctl.start", "muxreport.open")),
+    ("AT+CTRL=modem,close", PASS, Property("ctl.start", "muxreport.close")),
+    ("AT+CTRL=backlight,open", PASS,
+     File("/sys/class/backlight/panel0-backlight/brightness", b"1")),
+    ("AT+CTRL=backlight,close", PASS,
+     File("/sys/class/backlight/panel0-backlight/brightness", b"0")),
+    ("AT+CTRL=led,red,open", PASS, leds("red")),
+    ("AT+CTRL=led,green,open", PASS, leds("green")),
+    ("AT+CTRL=led,blue,open", PASS, leds("blue")),
+    ("AT+CTRL=led,white,open", PASS, leds("white")),
+    ("AT+CTRL=led,led_r", PASS, leds("red")),
+    ("AT+CTRL=led,led_g", PASS, leds("green")),
+    ("AT+CTRL=led,led_b", PASS, leds("blue")),
+    ("AT+CTRL=led,led_w", PASS, leds("white")),
+    # The infrared LED has no node; an item the table does not know
+    # switches all off and still passes.
+    ("AT+CTRL=led,ir,open", PASS, leds()),
+    ("AT+CTRL=led,ir,close", PASS, leds()),
+    ("AT+CTRL=led,red", PASS, leds()),
+    ("AT+CTRL=led,close", PASS, leds()),
+    ("AT+CTRL=flashlight,open", PASS, flash("torch0", True)),
+    ("AT+CTRL=flashlight,close", PASS, flash("torch0", False)),
+    ("AT+CTRL=flashlight,open,cold", PASS, flash("torch1", True)),
+    ("AT+CTRL=flashlight,close,cold", PASS, flash("torch1", False)),
+    ("AT+CTRL=setSn,P1SIM0000009", FAIL, None),
+    ("AT+CTRL=setPhonesn,PH0000000009", FAIL, None),
+    ("AT+CTRL=setCustomerSn,CSN26B000790", PASS,
+     Query("AT+QUERY=customersn", field(b"CSN26B000790"))),
+    ("AT+CTRL=setOemPhoneSn,OEM26B000322", PASS,
+     Query("AT+QUERY=oemphonesn", field(b"OEM26B000322"))),
+    ("AT+CTRL=setOemMeid,A0000045A1B2C4", PASS, ProductRecord(64, b"A0000045A1B2C4")),
+    ("AT+CTRL=setOemImei1,864512040001259", PASS, ProductRecord(96, b"864512040001259")),
+    ("AT+CTRL=setOemImei2,864512040001267", PASS, ProductRecord(128, b"864512040001267")),
+    ("AT+CTRL=setOemSingleSim,1", PASS, FactoryStatus(0, 23, 0)),
+    ("AT+CTRL=setwifiaddress,02:1A:7E:30:42:60", PASS,
+     File("/mnt/vendor/efs/wifi/wlan_mac.bin", b"02:1A:7E:30:42:60")),
+    ("AT+CTRL=setOemWlanAddress,02:1A:7E:30:42:61", PASS,
+     File("/mnt/vendor/efs/wifi/wlan_mac.bin", b"02:1A:7E:30:42:61")),
+    ("AT+CTRL=setbtaddress,02:1A:7E:30:42:62", PASS,
+     File("/efs/bluetooth/bt_addr", b"02:1A:7E:30:42:62")),
+    ("AT+CTRL=setOemBtAddress,02:1A:7E:30:42:63", PASS,
+     File("/efs/bluetooth/bt_addr", b"02:1A:7E:30:42:63")),
+    ("AT+CTRL=setPCBASN,PBA26B000457", PASS, File("/efs/factory/pba_sn", b"PBA26B000457")),
+    # A passed flag is the word 1000 (e8 03); the 12 words from byte 8.
+    ("AT+CTRL=setQenCali,10101010101010", PASS, NvBytes(6853, 8, b"\xe8\x03\0\0" * 6)),
+    ("AT+CTRL=setQenCali,1,1,1,1,1,1,1,1,1,1,1,1,1,1", PASS, NvBytes(6853, 8, b"\xe8\x03" * 12)),
+    ("AT+CTRL=setQenCali,1111111111111", FAIL, NvBytes(6853, 8, b"\xe8\x03" * 12)),
+    ("AT+CTRL=setHwVersionNv,V1.1", PASS, Query("AT+QUERY=READ_HWVERSION_NV", b"V1.1")),
+    ("AT+CTRL=SetPLSensorCalibFlag,pass", PASS, nv_flag(82, True)),
+    ("AT+CTRL=SetPLSensorCalibFlag,fail", PASS, nv_flag(82, False)),
+    ("AT+CTRL=SetPLSensorTestFlag,pass", PASS, nv_flag(83, True)),
+    ("AT+CTRL=SetPLSensorTestFlag,fail", PASS, nv_flag(83, False)),
+    ("AT+CTRL=SetNfcTestFlag,pass", PASS, nv_flag(84, True)),
+    ("AT+CTRL=SetNfcTestFlag,fail", PASS, nv_flag(84, False)),
+    ("AT+CTRL=setPressureData,1013", PASS,
+     Property("persist.vendor.pressure.standard_data", "1013")),
+    ("AT+CTRL=rudaruro,open", PASS, File("/sys/class/velqari/rudaruro/ctrl", b"30")),
+    ("AT+CTRL=rudaruro,send", PASS, File("/sys/class/velqari/rudaruro/ctrl", b"34")),
+    ("AT+CTRL=rudaruro,close", PASS, File("/sys/class/velqari/rudaruro/ctrl", b"31")),
+    ("AT+CTRL=rudaruro,OPEN", FAIL, File("/sys/class/velqari/rudaruro/ctrl", b"31")),
+    # The label upload: the old image moves aside, a chunk makes the new
+    # one, its digest confirms it.
+    ("AT+CTRL=setElabel,start", PASS, File(ELABEL, None)),
+    ("AT+CTRL=setElabel,0A 1B FF", PASS, File(ELABEL, LABEL_CHUNK)),
+    ("AT+CTRL=setElabel,md5=" + hashlib.md5(LABEL_CHUNK).hexdigest(), PASS,
+     File(ELABEL, LABEL_CHUNK)),
+    ("AT+CTRL=wechat_key,1", PASS, None),
+    ("AT+CTRL=vibrator_cali_f0", PASS, None),
+    ("AT+CTRL=SYNC", PASS, None),
+    # A known word without its item, and an unknown word, go to the test
+    # application, which knows neither.
+    ("AT+CTRL=led", FAIL, None),
+    ("AT+CTRL=station_probe", FAIL, None),
+]
+
+
 def factory_request(group, sub, payload):
     return struct.pack("<BBHHHIB3x", 75, 11, 251, 0, group, sub, 0) + payload
 
@@ -437,6 +685,7 @@ class ProfileAnswers:
         self.query_words()
         self.factory_rows()
         self.station_commands()
+        self.control_words()
 
     def query_words(self):
         for row in QUERIES:
@@ -459,6 +708,14 @@ class ProfileAnswers:
                 self.assertEqual(reply[:16], request[:16])
                 self.assertEqual(reply[16:].rstrip(NUL), body)
 
+    def control_words(self):
+        for line, answer, readback in CONTROLS:
+            with self.subTest(line):
+                before = readback.snapshot() if isinstance(readback, Appended) else None
+                self.assertEqual(self.ask(line, answer), answer)
+                if readback is not None:
+                    readback.check(self, before)
+
     def station_commands(self):
         for row in STATION:
             cmd = row[0]
@@ -475,6 +732,172 @@ class WithoutTestApplication(ProfileAnswers, unittest.TestCase):
 
 class WithTestApplication(ProfileAnswers, unittest.TestCase):
     ARGS = ["--app"]
+
+
+# --- the guide's tables: the README's rows, each checked against the tables
+# above, which the phone answers ---
+
+GUIDE = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir,
+                     "README.md")
+# Factory rows whose status is at 20, after their u32 value.
+STATUS_AT_20 = {(0, 0), (0, 1), (0, 2)}
+# Query lines of the table that the guide does not list: a misspelt word.
+NOT_IN_GUIDE = {"AT+QUERY=batery,capacity"}
+
+
+def guide_table(heading):
+    """The body rows of the first table under `heading`, as lists of cells."""
+    with open(GUIDE, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    rows = []
+    for line in lines[lines.index(heading) + 1:]:
+        if line.startswith("|"):
+            rows.append([cell.strip() for cell in line.strip().strip("|").split("|")])
+        elif rows or line.startswith("#"):
+            break
+    return rows[2:]
+
+
+def expand(text):
+    """`{a,b}` stands for a, then b: every text the pattern stands for."""
+    m = re.search(r"\{([^{}]*)\}", text)
+    if m is None:
+        return [text]
+    return [t for alt in m.group(1).split(",")
+            for t in expand(text[:m.start()] + alt + text[m.end():])]
+
+
+def quoted(cell):
+    """Every line a cell writes in backquotes, expanded."""
+    return [line for code in re.findall(r"`([^`]*)`", cell) for line in expand(code)]
+
+
+def numbers(text):
+    """"1, 2", "3 to 6", "0/1 to 0/3" (the last part counts) as a list."""
+    out = []
+    for part in text.split(", "):
+        first, _, last = part.partition(" to ")
+        out += list(range(int(first), int(last) + 1)) if last else [int(first)]
+    return out
+
+
+def sub_commands(text):
+    """"9/0 to 9/5, 13/9" as [(9, 0), ..., (9, 5), (13, 9)]."""
+    subs = []
+    for part in text.split(", "):
+        first, _, last = part.partition(" to ")
+        group, sub = (int(n) for n in first.split("/"))
+        end = int(last.split("/")[1]) if last else sub
+        subs += [(group, s) for s in range(sub, end + 1)]
+    return subs
+
+
+# The payload value a row's "step", "item", "id" or "record" names, by width.
+SELECTOR_WIDTH = {"step": 2, "item": 2, "id": 1, "record": 1}
+
+
+def guide_factory_rows():
+    """Per guide row: its sub-commands, the payload values it is for (None:
+    all; "other": those no sibling row names), reply lengths and statuses."""
+    rows = []
+    for cells in guide_table("### Diag factory commands (command 251)"):
+        m = re.fullmatch(r"([\d/, to]+?)(?: (other )?(step|item|id|record)s?( [\d, to]+)?)?",
+                         cells[0])
+        subs = sub_commands(m.group(1))
+        kind = m.group(3)
+        values = "other" if m.group(2) else numbers(m.group(4).strip()) if kind else None
+        lengths = [int(n) for n in cells[3].split(", ")]
+        statuses = cells[4].split(", ")
+        rows.append({"cell": cells[0], "subs": subs, "kind": kind, "values": values,
+                     "lengths": lengths * len(subs) if len(lengths) == 1 else lengths,
+                     "statuses": statuses * len(subs) if len(statuses) == 1 else statuses})
+    return rows
+
+
+def payload_value(payload, kind):
+    return int.from_bytes(payload[:SELECTOR_WIDTH[kind]], "little")
+
+
+def factory_status(row, with_app):
+    group, sub = row[:2]
+    body = row[-1] if with_app else row[4]
+    at = 4 if (group, sub) in STATUS_AT_20 else 0
+    return body[at] if len(body) > at else 0
+
+
+# What the guide's status words say: (without, with the test application).
+STATUS_WORDS = {"0": (0, 0), "1": (1, 1), "--app": (1, 0)}
+
+
+class GuideTables(unittest.TestCase):
+    """Every row of the guide's tables is one of the rows above and answers
+    as the guide says; every row above is in the guide."""
+
+    def test_diag_table(self):
+        guide = guide_factory_rows()
+        named = {}  # (group, sub) -> the payload values sibling rows name
+        for g in guide:
+            if isinstance(g["values"], list):
+                for gs in g["subs"]:
+                    named.setdefault(gs, set()).update(g["values"])
+        listed = set()
+        for g in guide:
+            for gs, length, status in zip(g["subs"], g["lengths"], g["statuses"]):
+                listed.add(gs)
+                rows = [r for r in FACTORY if tuple(r[:2]) == gs]
+                with self.subTest("%d/%d" % gs, row=g["cell"]):
+                    if status == "not sent":
+                        self.assertEqual(rows, [], "the table sends a row the guide calls unsafe")
+                        continue
+                    if g["values"] == "other":
+                        rows = [r for r in rows
+                                if payload_value(r[2], g["kind"]) not in named.get(gs, ())]
+                    elif g["values"] is not None:
+                        rows = [r for r in rows if payload_value(r[2], g["kind"]) in g["values"]]
+                    rows = [r for r in rows if not isinstance(r, Setup)]
+                    self.assertTrue(rows, "the guide's row is not in the table")
+                    for r in rows:
+                        self.assertEqual(r[3], length, r)
+                        self.assertEqual((factory_status(r, False), factory_status(r, True)),
+                                         STATUS_WORDS[status], r)
+        self.assertEqual({tuple(r[:2]) for r in FACTORY} - listed, set(),
+                         "rows the guide does not list")
+
+    def test_query_words(self):
+        marks = {"answered": lambda plain, app: plain != FAIL,
+                 "fails": lambda plain, app: plain == FAIL and app == FAIL,
+                 "test application": lambda plain, app: plain == FAIL and app != FAIL}
+        listed = set()
+        for mark, cell in guide_table("### Query words"):
+            for word in quoted(cell):
+                line = "AT+QUERY=" + word
+                listed.add(line)
+                rows = [r for r in QUERIES if r[0] == line]
+                with self.subTest(line):
+                    self.assertEqual(len(rows), 1, "the guide's line is not in the table")
+                    self.assertTrue(marks[mark](rows[0][1], rows[0][-1]), mark)
+        in_table = {r[0] for r in QUERIES if r[0].startswith("AT+QUERY=")}
+        self.assertEqual(in_table - listed - NOT_IN_GUIDE, set(), "lines the guide does not list")
+
+    def test_control_words(self):
+        listed = set()
+        for lines, answer, _stores, reads in guide_table("### Control words"):
+            for word in quoted(lines):
+                line = "AT+CTRL=" + word
+                listed.add(line)
+                rows = [r for r in CONTROLS if r[0] == line]
+                with self.subTest(line):
+                    self.assertEqual(len(rows), 1, "the guide's line is not in the table")
+                    _, got, readback = rows[0]
+                    self.assertEqual(got, PASS if answer == "pass" else FAIL)
+                    # A failed word stores nothing: its check shows what stayed.
+                    if readback is None or got == FAIL:
+                        self.assertEqual(reads, "-")
+                    else:
+                        self.assertIn(readback.name, reads)
+        in_table = {r[0] for r in CONTROLS}
+        self.assertEqual(in_table - listed - {"AT+CTRL=led", "AT+CTRL=station_probe"}, set(),
+                         "lines the guide does not list")
 
 
 if __name__ == "__main__":
