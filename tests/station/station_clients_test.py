@@ -6,7 +6,9 @@ picocom on its AT port, Python's own socket module on its diag socket.
 
 Runs only inside sim/sandbox: the simulated phone writes fixed device paths.
 """
+import ast
 import os
+import re
 import select
 import socket
 import struct
@@ -24,6 +26,25 @@ ANSWER_TIMEOUT_S = 5
 # After the expected answer: how long the port must stay silent, so that a
 # spurious second reply (a continuation answered on its own) shows.
 QUIET_S = 0.3
+
+
+GUIDE = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir,
+                     "README.md")
+
+
+def guide_ask():
+    """The guide's ask() and its examples (line, the answer its comment
+    shows): the python block under "### pyserial" of the top README, run up
+    to where it opens the port."""
+    with open(GUIDE, encoding="utf-8") as f:
+        text = f.read()
+    section = text[text.index("### pyserial\n"):]
+    block = section.split("```python\n", 1)[1].split("```", 1)[0]
+    space = {}
+    exec(block.split("\nport = ", 1)[0], space)
+    examples = [(line, ast.literal_eval(answer)) for line, answer in
+                re.findall(r'^print\(ask\(port, "([^"]*)"\)\)\s+# (b.*)$', block, re.M)]
+    return space["ask"], examples
 
 
 def inside_sandbox():
@@ -140,6 +161,24 @@ class PyserialStation(StationCase):
                 self.port.write(line)
                 self.assertEqual(self.answer(expected), expected)
 
+    def test_guide_examples(self):
+        ask, examples = guide_ask()
+        self.assertGreaterEqual(len(examples), 3)
+        for line, expected in examples:
+            with self.subTest(line):
+                self.assertEqual(ask(self.port, line), expected)
+        self.assertEqual(self.answer(b""), b"", "bytes after the last answer")
+
+    def test_guide_ask_takes_a_pass_fail_answer_at_its_line_end(self):
+        ask, _ = guide_ask()
+        # Were it waiting for quiet, it would take 5 s more.
+        started = time.monotonic()
+        self.assertEqual(ask(self.port, "AT+RUNCASE=KEY_TEST", wait=10, quiet=5), b"\r\npass\r\n")
+        self.assertLess(time.monotonic() - started, 4)
+        # A query answer has no line end: it ends with quiet.
+        expected = phone_property("ro.vendor.build.display.qenid").encode()
+        self.assertEqual(ask(self.port, "AT+QUERY=VERSION"), expected)
+
     def test_line_in_two_writes_is_answered_as_one_line(self):
         self.port.write(b"AT+QUERY=VER")
         # Long enough for the reader to take the first part as a chunk of
@@ -183,6 +222,12 @@ def fac_request(group, sub, type_=0, payload=b"\x00"):
     return struct.pack("<BBHHHIB3x", 75, 11, 251, 0, group, sub, type_) + payload
 
 
+def ftm_request(cmd, data):
+    """An FTM command (diag command 52 of subsystem 11): the command at 4,
+    four bytes not read, its data from 10."""
+    return struct.pack("<BBHH4x", 75, 11, 52, cmd) + data
+
+
 def with_error(request, error):
     return request[:4] + struct.pack("<H", error) + request[6:]
 
@@ -209,6 +254,26 @@ class DiagSocketStation(StationCase):
         # request echoed with error number 11 at offset 4.
         request = fac_request(5, 0)
         self.assertEqual(self.exchange(request), bytes([19]) + with_error(request, 11))
+
+    def test_ftm_file_name_with_a_slash_is_the_path_itself(self):
+        cases = [
+            ("/data/ftm_probe.txt", "/data/ftm_probe.txt"),
+            ("ftm_probe.txt", "/data/vendor/fac_sources/FTM_AP/ftm_probe.txt"),
+        ]
+        for name, path in cases:
+            with self.subTest(name):
+                # 52/6: the name, the append flag, the size, the data; status at 10.
+                reply = self.exchange(ftm_request(6, name.encode() + b"\0" +
+                                                  struct.pack("<BH", 0, 5) + b"probe"))
+                self.assertEqual(reply, ftm_request(6, b"")[:6] + bytes(6))
+                with open(path, "rb") as f:
+                    self.assertEqual(f.read(), b"probe")
+                # 52/5: offset, most bytes, the name; status, size, offset,
+                # count and the bytes from 10.
+                reply = self.exchange(ftm_request(5, struct.pack("<IH", 0, 64) +
+                                                  name.encode() + b"\0"))
+                self.assertEqual(len(reply), 1046)
+                self.assertEqual(reply[10:27], struct.pack("<HIIH", 0, 5, 0, 5) + b"probe")
 
 
 if __name__ == "__main__":
