@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+
 #include "utils/file_utils.h"
 #include "utils/mmi_log.h"
 #include "utils/string_utils.h"
@@ -20,6 +22,9 @@ char cmd_data[101];
 std::mutex cmd_data_lock;
 
 namespace {
+
+std::atomic<bool (*)(char*)> g_actionWriter{nullptr};
+std::atomic<bool (*)()> g_recoveryWriter{nullptr};
 
 constexpr const char kConfigureDir[] = "/data/data/com.qualcomm.qti.carrierconfigure/";
 constexpr const char kConfigureCacheDir[] = "/data/data/com.qualcomm.qti.carrierconfigure/cache/";
@@ -139,6 +144,18 @@ bool recovery_command_write_locked() {
   if (!writeText(kRecoveryCommand, line)) return false;
   MMI_LOGI("recovery_command_write is %s", line);
   return true;
+}
+
+carrier_writers carrier_switch_writers() {
+  carrier_writers writers{g_actionWriter.load(), g_recoveryWriter.load()};
+  if (writers.action == nullptr) writers.action = switchFactory_write;
+  if (writers.recovery == nullptr) writers.recovery = recovery_command_write_locked;
+  return writers;
+}
+
+void replace_carrier_writers(carrier_writers writers) {
+  g_actionWriter.store(writers.action);
+  g_recoveryWriter.store(writers.recovery);
 }
 
 bool getCurrentFactory(char* out) {

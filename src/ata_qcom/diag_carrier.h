@@ -24,6 +24,18 @@ bool switchFactory_write(char* word);
 bool recovery_command_write();
 // The same with cmd_data_lock already held by the caller.
 bool recovery_command_write_locked();
+
+// The two writers of a carrier switch (switch_factory_command).
+struct carrier_writers {
+  bool (*action)(char* word);  // switchFactory_write
+  bool (*recovery)();          // recovery_command_write_locked
+};
+// The writers a switch uses: the library's, unless replaced.
+carrier_writers carrier_switch_writers();
+// Test seam: replaces the writers for the rest of the process, so that a
+// suite can watch a switch's steps or hold it between them; a null member
+// puts the library's writer back. None is set in the product.
+void replace_carrier_writers(carrier_writers writers);
 // The value of the current-carrier file's "strSpec1..." line into `out`
 // (at least 100 bytes); true when the file could be opened, found or not.
 bool getCurrentFactory(char* out);

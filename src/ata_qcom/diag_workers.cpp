@@ -126,8 +126,9 @@ void* system_reboot_fun(void*) {
 
 int switch_factory_command() {
   std::lock_guard<std::mutex> guard(cmd_data_lock);
-  if (!switchFactory_write(cmd_data)) return 0;
-  if (!recovery_command_write_locked()) return 0;
+  const carrier_writers write = carrier_switch_writers();
+  if (!write.action(cmd_data)) return 0;
+  if (!write.recovery()) return 0;
   return system("reboot recovery");
 }
 

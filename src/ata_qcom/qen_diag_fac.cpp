@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include <iterator>
+#include <mutex>
 
 #include "ata_qcom/diag_fac_handlers.h"
 #include "ata_qcom/diag_request.h"
@@ -99,7 +100,27 @@ struct FacGroupTable {
 constexpr FacGroupTable kFacTable;
 const diag_fac_group_t* const kFacGroups = kFacTable.groups;
 
+struct replaced_row {
+  unsigned short level_1 = 0;
+  unsigned int level_2 = 0;
+  diag_fac_handler handler = nullptr;
+};
+std::mutex g_replacedLock;
+replaced_row g_replaced;  // guarded by g_replacedLock
+
+diag_fac_handler handlerOf(const diag_fac_cmd_t& row, unsigned short level_1) {
+  std::lock_guard<std::mutex> hold(g_replacedLock);
+  const bool replaced = g_replaced.handler != nullptr && g_replaced.level_1 == level_1 &&
+                        g_replaced.level_2 == row.sub_cmd;
+  return replaced ? g_replaced.handler : row.handler;
+}
+
 }  // namespace
+
+void replace_fac_handler(unsigned short level_1, unsigned int level_2, diag_fac_handler handler) {
+  std::lock_guard<std::mutex> hold(g_replacedLock);
+  g_replaced = {level_1, level_2, handler};
+}
 
 void qendiag_fac_set_error(void* req_pkt, uint16_t pkt_len, DIAG_FAC_ERROR_TYPE code) {
   diag_request::putIfHeld(req_pkt, pkt_len, kFacErrorOffset, static_cast<uint16_t>(code));
@@ -223,7 +244,7 @@ void* qen_diag_fac(void* req_pkt, uint16_t pkt_len) {
     qendiag_fac_set_error(req_pkt, pkt_len, error);
     return diagpkt_err_rsp(DIAG_CMD_BAD_COMMAND, req_pkt, pkt_len);
   }
-  void* rsp = row->handler(req_pkt, pkt_len);
+  void* rsp = handlerOf(*row, hdr.level_1)(req_pkt, pkt_len);
   MMI_LOG_AS(3, kFunc, "end ! \n");
   return rsp;
 }

@@ -110,6 +110,12 @@ int qendiag_fac_support(unsigned short support, DIAG_FAC_ERROR_TYPE* error);
 // The message of a code, or "[qendiag_fac_show_error_str] function failure ! \n".
 const char* qendiag_fac_show_error_str(DIAG_FAC_ERROR_TYPE code);
 
+// Test seam: `handler` serves level_1/level_2 instead of its row's handler
+// for the rest of the process, so that a suite can watch the dispatcher's
+// hand-over; the table is left as listed. One row at a time; nullptr puts the
+// row's handler back. None is set in the product.
+void replace_fac_handler(unsigned short level_1, unsigned int level_2, diag_fac_handler handler);
+
 // Writes `code` into the request's error field when the request holds it.
 void qendiag_fac_set_error(void* req_pkt, uint16_t pkt_len, DIAG_FAC_ERROR_TYPE code);
 

@@ -25,8 +25,8 @@
 #include "support/sim_root.h"
 
 
-// The station commands' two writers are defined here, ahead of the
-// library's, so that the carrier switch's steps can be watched.
+// The carrier switch's two writers are replaced here, so that its steps can
+// be watched and held.
 namespace station {
 std::mutex lock;
 std::condition_variable changed;
@@ -40,22 +40,24 @@ bool waitForSteps(size_t count) {
   std::unique_lock<std::mutex> guard(lock);
   return changed.wait_for(guard, std::chrono::seconds(5), [&] { return steps.size() >= count; });
 }
+
+bool writeAction(char* word) {
+  std::unique_lock<std::mutex> guard(lock);
+  steps.push_back(std::string("write ") + word);
+  changed.notify_all();
+  changed.wait(guard, [] { return !holdWrite; });
+  return writeOk;
+}
+
+bool writeRecovery() {
+  std::lock_guard<std::mutex> guard(lock);
+  steps.push_back(std::string("recovery ") + cmd_data);
+  changed.notify_all();
+  return recoveryOk;
+}
+
+const bool replaced = (replace_carrier_writers({&writeAction, &writeRecovery}), true);
 }  // namespace station
-
-bool switchFactory_write(char* word) {
-  std::unique_lock<std::mutex> guard(station::lock);
-  station::steps.push_back(std::string("write ") + word);
-  station::changed.notify_all();
-  station::changed.wait(guard, [] { return !station::holdWrite; });
-  return station::writeOk;
-}
-
-bool recovery_command_write_locked() {
-  std::lock_guard<std::mutex> guard(station::lock);
-  station::steps.push_back(std::string("recovery ") + cmd_data);
-  station::changed.notify_all();
-  return station::recoveryOk;
-}
 
 namespace {
 

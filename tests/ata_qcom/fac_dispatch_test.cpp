@@ -17,10 +17,10 @@ using diag_test::Packet;
 using diag_test::withError;
 using sim_diag::Outcome;
 
-// Group 19's one handler is defined here, ahead of the library's, so that
-// the dispatcher's hand-over and the shared reply pattern can be watched:
-// it records what it was given and answers with the pattern. Every other
-// group keeps the library's handlers.
+// Group 19's one row is served by the handler here, so that the
+// dispatcher's hand-over and the shared reply pattern can be watched: it
+// records what it was given and answers with the pattern. Every other row
+// keeps the library's handler.
 namespace probe {
 std::mutex lock;
 Packet seen;
@@ -40,11 +40,13 @@ void* watch(const char* func, void* req_pkt, uint16_t pkt_len) {
   if (rsp == nullptr) return refusal;
   return qendiag_fac_rsp_end(func, rsp, kFacResult);
 }
-}  // namespace probe
 
-void* qendiag_fac_check_valtor_dual_verify_result(void* req_pkt, uint16_t pkt_len) {
-  return probe::watch("qendiag_fac_check_valtor_dual_verify_result", req_pkt, pkt_len);
+void* handler(void* req_pkt, uint16_t pkt_len) {
+  return watch("qendiag_fac_check_valtor_dual_verify_result", req_pkt, pkt_len);
 }
+
+const bool replaced = (replace_fac_handler(19, 0, &handler), true);
+}  // namespace probe
 
 namespace {
 
