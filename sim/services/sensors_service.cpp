@@ -5,7 +5,7 @@
 #include <json/json.h>
 
 #include "conf/conf_value.h"
-#include "hal/sensorsRegistry.h"
+#include "sensor_registry.h"
 #include "sensor_type.h"
 #include "services/hex_entry_file.h"
 #include "utils/file_utils.h"
@@ -135,7 +135,9 @@ bool SensorsCalibrateService::calibrate(int32_t type, int32_t testType) {
   if (prefix == nullptr) return true;  // nothing recorded for this sensor
 
   std::string entry = std::string(prefix) + "_" + name;
-  if (type == static_cast<int32_t>(::SensorType::kLight) && testType == 0) entry += "_leak";
+  if (type == static_cast<int32_t>(::SensorType::kLight) && testType == 0) {
+    entry += kSensorRegistryLeakSuffix;
+  }
   Json::Value entryRoot;
   if (!readJsonFile(registryDir_ + entry, entryRoot) || !entryRoot.isObject()) return false;
   const Json::Value* member = conf::object(entryRoot, entry);

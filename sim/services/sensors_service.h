@@ -20,7 +20,7 @@
 #include <hidl/HidlSupport.h>
 #include <vendor/qti/hardware/sensorscalibrate/1.0/ISensorsCalibrate.h>
 
-#include "hal/sensorsRegistry.h"
+#include "sensor_registry.h"
 
 namespace sim_services {
 

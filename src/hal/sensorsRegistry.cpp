@@ -24,7 +24,6 @@
 namespace {
 
 constexpr const char* kDefaultSuffix = "_default";
-constexpr const char* kLeakSuffix = "_leak";
 constexpr const char* kAccCalDir = "/mnt/vendor/persist-brelo/sensor/";
 constexpr const char* kAccCalFile = "/mnt/vendor/persist-brelo/sensor/accel_cal_data.txt";
 
@@ -35,19 +34,19 @@ struct calItem {
   const char* item;
   revPart part;
 };
+// Each type here has an entry prefix (registry_entry_prefix).
 struct revLayout {
   SensorType type;
-  const char* entryPrefix;
   std::vector<calItem> items;
 };
 const revLayout kLayouts[] = {
-    {SensorType::kAccelerometer, "sensor_devinfo.gsensor",
+    {SensorType::kAccelerometer,
      {{"x", &Sensor_rev::x}, {"y", &Sensor_rev::y}, {"z", &Sensor_rev::z}}},
-    {SensorType::kGyroscope, "sensor_devinfo.gyro",
+    {SensorType::kGyroscope,
      {{"x", &Sensor_rev::x}, {"y", &Sensor_rev::y}, {"z", &Sensor_rev::z}}},
-    {SensorType::kLight, "sensor_devinfo.als",
+    {SensorType::kLight,
      {{"scale", &Sensor_rev::x}, {"leak", &Sensor_rev::x}}},
-    {SensorType::kProximity, "sensor_devinfo.ps",
+    {SensorType::kProximity,
      {{"near_threshold", &Sensor_rev::x},
       {"far_threshold", &Sensor_rev::y},
       {"ctir_calibration", &Sensor_rev::z}}},
@@ -95,11 +94,6 @@ std::optional<double> realMember(const Json::Value& object, const char* key) {
 }
 
 }  // namespace
-
-const char* registry_entry_prefix(int type) {
-  const revLayout* layout = layoutOf(type);
-  return layout != nullptr ? layout->entryPrefix : nullptr;
-}
 
 bool __get_Sensor_rev_from_file(int type, std::string path, std::string name, Sensor_rev& rev) {
   Json::Value root;
@@ -173,10 +167,10 @@ bool Sensors::get_sensor_calibration_rev(int type, std::vector<int> params, Sens
   }
   const std::string name = getSensorName(type);
   if (name.empty()) return true;
-  std::string entry = std::string(layout->entryPrefix) + "_" + name;
+  std::string entry = std::string(registry_entry_prefix(type)) + "_" + name;
   if (isLight(type) && !params.empty() && params[0] == 0) {
     als_leak = true;
-    entry += kLeakSuffix;
+    entry += kSensorRegistryLeakSuffix;
   }
 
   const std::string entryPath = kSensorRegistryDir + entry;
@@ -226,8 +220,8 @@ int32_t Sensors::read_als_leak_calibration_coef() {
 int32_t Sensors::read_als_calibration_coef() {
   const int light = sensor_type_number(SensorType::kLight);
   const std::string name = getSensorName(light);
-  std::string entry = std::string(layoutOf(light)->entryPrefix) + "_" + name;
-  if (als_leak.exchange(false)) entry += kLeakSuffix;
+  std::string entry = std::string(registry_entry_prefix(light)) + "_" + name;
+  if (als_leak.exchange(false)) entry += kSensorRegistryLeakSuffix;
   if (name.empty()) return -1;
   const std::string entryPath = kSensorRegistryDir + entry;
   MMI_LOGI("rev_file:%s", entry.c_str());

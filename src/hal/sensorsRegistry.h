@@ -1,22 +1,16 @@
 #pragma once
-// The sensors service's calibration registry: per sensor an entry file that
-// names its calibration file, the calibration file with one item per axis
-// (version, value, type), and the "_default" copy of the calibration file
-// as it was in its factory state.
+// The sensors service's calibration registry (its names in
+// sensor_registry.h): per sensor an entry file that names its calibration
+// file, the calibration file with one item per axis (version, value, type),
+// and the "_default" copy of the calibration file as it was in its factory
+// state.
 #include <stdint.h>
 
 #include <string>
 
 #include <json/json.h>
 
-// The sensors service's registry directory.
-constexpr const char* kSensorRegistryDir = "/mnt/vendor/persist/sensors/registry/registry/";
-
-// The entry file name's prefix of a sensor type ("sensor_devinfo.gsensor"
-// for the accelerometer); null for a type without calibration items. The
-// entry is the prefix, '_', the sensor's name up to its first space, and
-// "_leak" for the light sensor's leak variant.
-const char* registry_entry_prefix(int type);
+#include "sensor_registry.h"
 
 // One calibration item of a registry file.
 struct cal_data {
