@@ -415,7 +415,7 @@ int run_phone(const phone_options& opt) {
     return 2;
   }
 
-  phone_start start{&opt, mnt};
+  phone_start start{&opt, mnt, {}, {}};
   int go[2];
   if (pipe2(go, O_CLOEXEC) != 0) {
     fail("pipe");

@@ -5,6 +5,7 @@
 #include <stddef.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,9 @@ Packet reply(uint32_t sub, size_t length, uint8_t status, const std::string& tex
 
 // Item id, then the value bytes.
 Packet item(uint8_t id, const std::string& value) {
-  Packet p{id};
-  p.insert(p.end(), value.begin(), value.end());
+  Packet p(1 + value.size());
+  p[0] = id;
+  std::copy(value.begin(), value.end(), p.begin() + 1);
   return p;
 }
 
