@@ -3,11 +3,12 @@
 // a pseudo-terminal that any serial program can open, and the diag service
 // on a Unix domain socket, until SIGINT or SIGTERM.
 //
-//   factory-sim [--app] [--at-link PATH] [--diag-socket PATH]
+//   factory-sim [--app] [--at-link PATH] [--diag-socket PATH] [--root-link PATH]
 //
 // --app           registers the test application of the profile's "/app.json"
 // --at-link PATH  a symbolic link to the station's terminal
 // --diag-socket   where the diag socket is made (default: beside the binary)
+// --root-link     a symbolic link to the phone's root as the host reaches it
 #include <limits.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -47,27 +48,49 @@ struct options {
   bool app = false;
   std::string atLink;
   std::string diagSocket;
+  std::string rootLink;
 };
 
 constexpr const char kUsage[] =
-    "usage: factory-sim [--app] [--at-link PATH] [--diag-socket PATH]\n"
+    "usage: factory-sim [--app] [--at-link PATH] [--diag-socket PATH] [--root-link PATH]\n"
     "Plays the phone inside sim/sandbox (scripts/sim starts it there).\n"
     "  --app               register the test application of the profile's /app.json\n"
     "  --at-link PATH      a symbolic link to the station's end of the AT port\n"
     "  --diag-socket PATH  the diag socket (default: diag.sock beside the binary)\n"
+    "  --root-link PATH    a symbolic link to the phone's root while it runs\n"
     "  --help              this text\n";
 
 enum class parsed { kRun, kHelp, kWrong };
 
+// A wrong option is named on standard error.
 parsed parse(int argc, char** argv, options* opt) {
+  const struct {
+    const char* name;
+    std::string options::*path;
+  } kPathOptions[] = {
+      {"--at-link", &options::atLink},
+      {"--diag-socket", &options::diagSocket},
+      {"--root-link", &options::rootLink},
+  };
   for (int i = 1; i < argc; i++) {
-    std::string a = argv[i];
+    const std::string a = argv[i];
     if (a == "--help" || a == "-h") return parsed::kHelp;
     if (a == "--app") {
       opt->app = true;
-    } else if ((a == "--at-link" || a == "--diag-socket") && i + 1 < argc) {
-      (a == "--at-link" ? opt->atLink : opt->diagSocket) = argv[++i];
-    } else {
+      continue;
+    }
+    bool known = false;
+    for (const auto& p : kPathOptions) {
+      if (a != p.name) continue;
+      if (i + 1 >= argc) {
+        fprintf(stderr, "factory-sim: %s needs a path\n", p.name);
+        return parsed::kWrong;
+      }
+      opt->*p.path = argv[++i];
+      known = true;
+    }
+    if (!known) {
+      fprintf(stderr, "factory-sim: unknown option %s\n", a.c_str());
       return parsed::kWrong;
     }
   }
@@ -127,12 +150,15 @@ bool checkPlace(const options& opt) {
   const struct {
     const char* option;
     const std::string& path;
-  } kPaths[] = {{"--at-link", opt.atLink}, {"--diag-socket", opt.diagSocket}};
+  } kPaths[] = {{"--at-link", opt.atLink},
+                 {"--diag-socket", opt.diagSocket},
+                 {"--root-link", opt.rootLink}};
   for (const auto& p : kPaths) {
     if (p.path.empty() || hostCanSee(p.path)) continue;
     fprintf(stderr,
             "factory-sim: %s %s: the host cannot see %s, a folder of the phone's own; choose "
-            "one in the build tree or a folder given to sim/sandbox --bind\n",
+            "one in the build tree or a folder given to --bind (scripts/sim --bind DIR, "
+            "sim/sandbox --bind DIR)\n",
             p.option, p.path.c_str(), parentOf(p.path).c_str());
     return false;
   }
@@ -187,6 +213,14 @@ bool makeLink(const std::string& target, const std::string& link) {
   return true;
 }
 
+// A later phone may have taken the link over; its link stays.
+void unlinkOwnLink(const std::string& link, const std::string& target) {
+  char now[PATH_MAX];
+  const ssize_t n = readlink(link.c_str(), now, sizeof(now));
+  if (n >= 0 && target.compare(0, std::string::npos, now, static_cast<size_t>(n)) == 0)
+    unlink(link.c_str());
+}
+
 // The phone's sensors hardware module, unless the profile brings its own.
 void installSensorsModule() {
   static const char kModule[] = "/vendor/lib64/hw/sensors.default.so";
@@ -228,6 +262,7 @@ int main(int argc, char** argv) {
   // relative kernel paths ("proc/meminfo") name the kernel files.
   opt.atLink = absolute(opt.atLink);
   opt.diagSocket = absolute(opt.diagSocket);
+  opt.rootLink = absolute(opt.rootLink);
   if (!checkPlace(opt)) return 1;
   if (chdir("/") != 0) {
     fprintf(stderr, "factory-sim: chdir /: %s\n", strerror(errno));
@@ -293,8 +328,11 @@ int main(int argc, char** argv) {
   if (!opt.atLink.empty() && !makeLink(relay.stationPath(), opt.atLink)) opt.atLink.clear();
 
   // The sandbox tells where the host reaches this root.
-  const char* root = getenv("SIM_PHONE_ROOT");
-  if (root != nullptr && *root != '\0') printf("phone root: %s\n", root);
+  const char* envRoot = getenv("SIM_PHONE_ROOT");
+  const std::string root = envRoot != nullptr ? envRoot : "";
+  if (root.empty() || (!opt.rootLink.empty() && !makeLink(root, opt.rootLink)))
+    opt.rootLink.clear();
+  if (!root.empty()) printf("phone root: %s\n", root.c_str());
   printf("AT port: %s\n", relay.stationPath().c_str());
   printf("diag socket: %s\n", opt.diagSocket.c_str());
   printf("ready\n");
@@ -308,6 +346,7 @@ int main(int argc, char** argv) {
   hub->disableAcm(true);
   diag.stop();
   if (!opt.atLink.empty()) unlink(opt.atLink.c_str());
+  if (!opt.rootLink.empty()) unlinkOwnLink(opt.rootLink, root);
   unlink(opt.diagSocket.c_str());
   fflush(stdout);
   fflush(stderr);

@@ -7,9 +7,10 @@
 //   factory-station diag SOCKET HEX    sends one raw diag packet, prints the
 //                                      reply packet as hex
 //
-// Options before the command: --timeout SECONDS (first reply byte, default
-// 5). Exit status 0 when a reply came, 1 when none did, 2 on a usage or
-// system error.
+// Options before the command: --timeout SECONDS (first reply byte, 1 to
+// 3600, default 5) and --expect TEXT (the reply written as it is printed).
+// Exit status 0 when a reply came (with --expect: that reply), 1 when none
+// did (or another), 2 on a usage or system error, or when no phone answers.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -31,16 +32,21 @@ namespace {
 
 // The phone answers a line whole; a pause this long ends the reply.
 constexpr int kQuietMs = 400;
+constexpr long kMaxTimeoutS = 3600;
 
 // On standard output when asked for (--help), on standard error otherwise.
 void usage(FILE* to = stderr) {
   fprintf(to,
-          "usage: factory-station [--timeout SECONDS] at PORT LINE\n"
-          "       factory-station [--timeout SECONDS] diag SOCKET HEX\n"
+          "usage: factory-station [--timeout SECONDS] [--expect TEXT] at PORT LINE\n"
+          "       factory-station [--timeout SECONDS] [--expect TEXT] diag SOCKET HEX\n"
           "  at PORT LINE     sends LINE and \\r\\n, prints the reply with control bytes escaped\n"
           "  diag SOCKET HEX  sends one raw diag packet, prints the reply packet as hex\n"
-          "  --timeout        seconds to wait for the first reply byte (default 5)\n"
-          "Exit status: 0 a reply came, 1 none did, 2 a usage or system error.\n");
+          "  --timeout        seconds to wait for the first reply byte (1 to %ld, default 5)\n"
+          "  --expect TEXT    the reply it must be, written as it is printed\n"
+          "                   (at: '\\r\\npass\\r\\n', diag: '13 01 02 03')\n"
+          "Exit status: 0 a reply came (with --expect: that one), 1 none or another did,\n"
+          "2 a usage or system error, or no phone answers.\n",
+          kMaxTimeoutS);
 }
 
 using sim_util::nowMs;
@@ -79,8 +85,30 @@ std::string escaped(const std::string& bytes) {
   return out;
 }
 
+// The reverse of escaped(): \r, \n, \\ and \xHH; false on any other escape.
+bool unescaped(const std::string& text, std::string* out) {
+  for (size_t i = 0; i < text.size(); i++) {
+    if (text[i] != '\\') {
+      *out += text[i];
+      continue;
+    }
+    const char kind = i + 1 < text.size() ? text[++i] : '\0';
+    if (kind == 'r' || kind == 'n' || kind == '\\') {
+      *out += kind == 'r' ? '\r' : kind == 'n' ? '\n' : '\\';
+    } else if (kind == 'x' && i + 2 < text.size() && sim_util::hexDigit(text[i + 1]) >= 0 &&
+               sim_util::hexDigit(text[i + 2]) >= 0) {
+      *out += static_cast<char>(sim_util::hexDigit(text[i + 1]) * 16 +
+                                sim_util::hexDigit(text[i + 2]));
+      i += 2;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 // Hex digits in pairs; blanks, colons and a leading "0x" of a pair are allowed.
-bool parseHex(const std::string& text, std::vector<unsigned char>* out) {
+bool parseHex(const std::string& text, std::string* out) {
   int high = -1;
   for (size_t i = 0; i < text.size(); i++) {
     char c = text[i];
@@ -97,17 +125,35 @@ bool parseHex(const std::string& text, std::vector<unsigned char>* out) {
     if (high < 0) {
       high = v;
     } else {
-      out->push_back(static_cast<unsigned char>(high * 16 + v));
+      *out += static_cast<char>(high * 16 + v);
       high = -1;
     }
   }
   return high < 0 && !out->empty();
 }
 
-int runAt(const char* port, const std::string& line, int timeoutMs) {
+std::string hexOf(const std::string& bytes) {
+  std::string out;
+  char pair[4];
+  for (unsigned char c : bytes) {
+    snprintf(pair, sizeof(pair), "%s%02x", out.empty() ? "" : " ", c);
+    out += pair;
+  }
+  return out;
+}
+
+// A link or socket that a phone which ended left behind leads nowhere.
+int noPhone(const char* path) {
+  fprintf(stderr, "factory-station: no phone answers at %s (start scripts/sim)\n", path);
+  return 2;
+}
+
+// Sends `line` and reads the reply into `reply`; the exit status when none came.
+int exchangeAt(const char* port, const std::string& line, int timeoutMs, std::string* reply) {
   unique_fd port_fd(open_cloexec(port, O_RDWR | O_NOCTTY));
   const int fd = port_fd.get();
   if (!port_fd.ok()) {
+    if (errno == ENOENT) return noPhone(port);
     fprintf(stderr, "factory-station: open %s: %s\n", port, strerror(errno));
     return 2;
   }
@@ -124,30 +170,21 @@ int runAt(const char* port, const std::string& line, int timeoutMs) {
     fprintf(stderr, "factory-station: write %s: %s\n", port, strerror(errno));
     return 2;
   }
-  std::string reply;
   int wait = timeoutMs;
   char buf[4096];
   while (waitReadable(fd, wait)) {
     const ssize_t n = retry_eintr([&] { return read(fd, buf, sizeof(buf)); });
     if (n <= 0) break;
-    reply.append(buf, static_cast<size_t>(n));
+    reply->append(buf, static_cast<size_t>(n));
     wait = kQuietMs;
   }
-  port_fd.reset();
-  if (reply.empty()) {
-    fprintf(stderr, "factory-station: no reply\n");
-    return 1;
-  }
-  printf("%s\n", escaped(reply).c_str());
   return 0;
 }
 
-int runDiag(const char* path, const std::string& hex, int timeoutMs) {
-  std::vector<unsigned char> request;
-  if (!parseHex(hex, &request)) {
-    fprintf(stderr, "factory-station: not a hex packet: %s\n", hex.c_str());
-    return 2;
-  }
+// Sends one packet and reads the reply packet into `reply`; the exit status
+// when none came.
+int exchangeDiag(const char* path, const std::string& request, int timeoutMs,
+                 std::string* reply) {
   struct sockaddr_un addr;
   memset(&addr, 0, sizeof(addr));
   addr.sun_family = AF_UNIX;
@@ -160,6 +197,7 @@ int runDiag(const char* path, const std::string& hex, int timeoutMs) {
   const int fd = socket_fd.get();
   if (!socket_fd.ok() ||
       connect(fd, reinterpret_cast<struct sockaddr*>(&addr), sizeof(addr)) != 0) {
+    if (errno == ECONNREFUSED || errno == ENOENT) return noPhone(path);
     fprintf(stderr, "factory-station: connect %s: %s\n", path, strerror(errno));
     return 2;
   }
@@ -169,51 +207,112 @@ int runDiag(const char* path, const std::string& hex, int timeoutMs) {
     fprintf(stderr, "factory-station: send: %s\n", strerror(errno));
     return 2;
   }
-  std::vector<unsigned char> reply(65536);
-  ssize_t n = -1;
+  std::vector<char> packet(65536);
   if (waitReadable(fd, timeoutMs)) {
-    n = retry_eintr([&] { return recv(fd, reply.data(), reply.size(), 0); });
+    const ssize_t n = retry_eintr([&] { return recv(fd, packet.data(), packet.size(), 0); });
+    if (n > 0) reply->assign(packet.data(), static_cast<size_t>(n));
   }
-  socket_fd.reset();
-  if (n <= 0) {
-    fprintf(stderr, "factory-station: no reply\n");
-    return 1;
-  }
-  for (ssize_t i = 0; i < n; i++) printf("%s%02x", i == 0 ? "" : " ", reply[i]);
-  printf("\n");
   return 0;
+}
+
+// How each command reads its request and the expected reply (as it prints
+// replies), exchanges them and prints a reply.
+struct command {
+  const char* name;
+  bool (*parseRequest)(const std::string& text, std::string* bytes);
+  const char* request;  // what parseRequest takes
+  bool (*parseReply)(const std::string& text, std::string* bytes);
+  int (*exchange)(const char* path, const std::string& request, int timeoutMs,
+                  std::string* reply);
+  std::string (*printed)(const std::string& reply);
+};
+
+bool asIs(const std::string& text, std::string* bytes) {
+  *bytes = text;
+  return true;
+}
+
+const command kCommands[] = {
+    {"at", &asIs, "an AT line", &unescaped, &exchangeAt, &escaped},
+    {"diag", &parseHex, "a hex packet", &parseHex, &exchangeDiag, &hexOf},
+};
+
+bool parseTimeout(const char* text, int* timeoutMs) {
+  char* end = nullptr;
+  errno = 0;
+  const long s = strtol(text, &end, 10);
+  if (end == text || *end != '\0' || errno != 0 || s < 1 || s > kMaxTimeoutS) {
+    fprintf(stderr, "factory-station: --timeout takes whole seconds from 1 to %ld, not '%s'\n",
+            kMaxTimeoutS, text);
+    return false;
+  }
+  *timeoutMs = static_cast<int>(s * 1000);
+  return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   int timeoutMs = 5000;
+  const char* expect = nullptr;
   int i = 1;
   while (i < argc && argv[i][0] == '-') {
-    if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0) {
+    const std::string option = argv[i];
+    if (option == "--help" || option == "-h") {
       usage(stdout);
       return 0;
     }
-    if (strcmp(argv[i], "--timeout") == 0 && i + 1 < argc) {
-      char* end = nullptr;
-      long s = strtol(argv[i + 1], &end, 10);
-      if (end == argv[i + 1] || *end != '\0' || s < 1 || s > 3600) {
-        usage();
-        return 2;
-      }
-      timeoutMs = static_cast<int>(s * 1000);
-      i += 2;
-    } else {
+    if ((option == "--timeout" || option == "--expect") && i + 1 >= argc) {
+      fprintf(stderr, "factory-station: %s needs a value\n", option.c_str());
       usage();
       return 2;
     }
+    if (option == "--timeout") {
+      if (!parseTimeout(argv[i + 1], &timeoutMs)) return 2;
+    } else if (option == "--expect") {
+      expect = argv[i + 1];
+    } else {
+      fprintf(stderr, "factory-station: unknown option %s\n", option.c_str());
+      usage();
+      return 2;
+    }
+    i += 2;
   }
   if (argc - i != 3) {
     usage();
     return 2;
   }
-  if (strcmp(argv[i], "at") == 0) return runAt(argv[i + 1], argv[i + 2], timeoutMs);
-  if (strcmp(argv[i], "diag") == 0) return runDiag(argv[i + 1], argv[i + 2], timeoutMs);
-  usage();
-  return 2;
+  const command* cmd = nullptr;
+  for (const command& c : kCommands) {
+    if (strcmp(argv[i], c.name) == 0) cmd = &c;
+  }
+  if (cmd == nullptr) {
+    usage();
+    return 2;
+  }
+  std::string request;
+  if (!cmd->parseRequest(argv[i + 2], &request)) {
+    fprintf(stderr, "factory-station: not %s: %s\n", cmd->request, argv[i + 2]);
+    return 2;
+  }
+  std::string expected;
+  if (expect != nullptr && !cmd->parseReply(expect, &expected)) {
+    fprintf(stderr, "factory-station: --expect %s: not a reply as %s prints it\n", expect,
+            cmd->name);
+    return 2;
+  }
+
+  std::string reply;
+  const int status = cmd->exchange(argv[i + 1], request, timeoutMs, &reply);
+  if (status != 0) return status;
+  if (reply.empty()) {
+    fprintf(stderr, "factory-station: no reply\n");
+    return 1;
+  }
+  printf("%s\n", cmd->printed(reply).c_str());
+  if (expect != nullptr && reply != expected) {
+    fprintf(stderr, "factory-station: expected %s\n", cmd->printed(expected).c_str());
+    return 1;
+  }
+  return 0;
 }

@@ -3,12 +3,16 @@
 // SIGTERM ends it cleanly. The station side goes through factory-station.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -20,30 +24,46 @@
 
 namespace {
 
-// Runs a command to its end: exit status and standard output.
-std::pair<int, std::string> run(const std::vector<std::string>& argv) {
+// What a file descriptor gives until its end.
+std::string readAll(int fd) {
+  std::string out;
+  char buf[512];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof(buf));
+    if (n <= 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  return out;
+}
+
+// Runs a command to its end: exit status and standard output; its standard
+// error into `err` when given.
+std::pair<int, std::string> run(const std::vector<std::string>& argv, std::string* err = nullptr) {
   int pipefd[2];
   if (pipe2(pipefd, O_CLOEXEC) != 0) return {-1, ""};
+  char errPath[] = "/tmp/run-stderr.XXXXXX";
+  const int errFd = err != nullptr ? mkostemp(errPath, O_CLOEXEC) : -1;
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(pipefd[1], 1);
+    if (errFd >= 0) dup2(errFd, 2);
     execv(args[0], args.data());
     _exit(127);
   }
   close(pipefd[1]);
-  std::string out;
-  char buf[512];
-  for (;;) {
-    ssize_t n = read(pipefd[0], buf, sizeof(buf));
-    if (n <= 0) break;
-    out.append(buf, static_cast<size_t>(n));
-  }
+  const std::string out = readAll(pipefd[0]);
   close(pipefd[0]);
   int status = 0;
   waitpid(pid, &status, 0);
+  if (errFd >= 0) {
+    lseek(errFd, 0, SEEK_SET);
+    *err = readAll(errFd);
+    close(errFd);
+    unlink(errPath);
+  }
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
 
@@ -173,23 +193,131 @@ TEST(FactorySim, HealthyStartLogsOnlyTheErrorsAHostCannotAvoid) {
   }
 }
 
+// A wrong option is named before the usage.
 TEST(FactorySim, HelpAndWrongOptionsAnswerTheUsage) {
   const struct Case {
     std::vector<std::string> argv;
     int status;
     bool usageOnStdout;
+    const char* says;  // first line on standard error
   } kCases[] = {
-      {{FACTORY_SIM_PATH, "--help"}, 0, true},
-      {{FACTORY_SIM_PATH, "--ap"}, 2, false},
-      {{FACTORY_SIM_PATH, "--at-link"}, 2, false},  // its path missing
-      {{FACTORY_STATION_PATH, "--help"}, 0, true},
-      {{FACTORY_STATION_PATH, "--timout", "5", "at", "p", "AT"}, 2, false},
+      {{FACTORY_SIM_PATH, "--help"}, 0, true, ""},
+      {{FACTORY_SIM_PATH, "--ap"}, 2, false, "factory-sim: unknown option --ap\n"},
+      {{FACTORY_SIM_PATH, "--at-link"}, 2, false, "factory-sim: --at-link needs a path\n"},
+      {{FACTORY_STATION_PATH, "--help"}, 0, true, ""},
+      {{FACTORY_STATION_PATH, "--timout", "5", "at", "p", "AT"},
+       2,
+       false,
+       "factory-station: unknown option --timout\n"},
+      {{FACTORY_STATION_PATH, "--timeout", "3601", "at", "p", "AT"},
+       2,
+       false,
+       "factory-station: --timeout takes whole seconds from 1 to 3600, not '3601'\n"},
+      {{FACTORY_STATION_PATH, "--expect", "\\q", "at", "p", "AT"},
+       2,
+       false,
+       "factory-station: --expect \\q: not a reply as at prints it\n"},
+      {{FACTORY_STATION_PATH, "--expect", "13 0", "diag", "p", "01"},
+       2,
+       false,
+       "factory-station: --expect 13 0: not a reply as diag prints it\n"},
   };
   for (const Case& c : kCases) {
-    const auto got = run(c.argv);
+    std::string err;
+    const auto got = run(c.argv, &err);
     EXPECT_EQ(got.first, c.status) << c.argv[1];
     EXPECT_EQ(got.second.compare(0, 6, "usage:") == 0, c.usageOnStdout) << got.second;
+    EXPECT_EQ(err.substr(0, err.find('\n') + 1), c.says) << c.argv[1];
   }
+}
+
+// --expect takes the reply as factory-station prints it: the exit status
+// says whether that reply came, so a station script needs no comparison of
+// its own.
+TEST(FactoryStation, ExpectPassesOnlyThatReply) {
+  sim_phone::factory_sim sim({"--app"});
+  ASSERT_TRUE(sim.ready());
+  const std::string port = sim.atPort();
+  const std::string diag = sim.diagSocket();
+  const std::string kPass = "\\r\\npass\\r\\n";
+  const struct Case {
+    std::vector<std::string> argv;
+    int status;
+    std::string printed;
+    std::string says;  // on standard error
+  } kCases[] = {
+      {{"--expect", kPass, "at", port, "AT+RUNCASE=KEY_TEST"}, 0, kPass, ""},
+      {{"--expect", "\\x0d\\x0apass\\r\\n", "at", port, "AT+RUNCASE=KEY_TEST"}, 0, kPass, ""},
+      {{"--expect", kPass, "at", port, "AT+RUNCASE=NFC_TEST"},
+       1,
+       "\\r\\nfail\\r\\n",
+       "factory-station: expected \\r\\npass\\r\\n"},
+      {{"--expect", "\\r\\npass", "at", port, "AT+RUNCASE=KEY_TEST"},
+       1,
+       kPass,
+       "factory-station: expected \\r\\npass"},
+      // A command the phone leaves unanswered.
+      {{"--timeout", "1", "--expect", kPass, "at", port, "AT+CSQ"},
+       1,
+       "",
+       "factory-station: no reply"},
+      {{"--expect", "13 01 02 03", "diag", diag, "01 02 03"}, 0, "13 01 02 03", ""},
+      {{"--expect", "130102 03", "diag", diag, "01 02 03"}, 0, "13 01 02 03", ""},
+      {{"--expect", "13 01 02", "diag", diag, "01 02 03"},
+       1,
+       "13 01 02 03",
+       "factory-station: expected 13 01 02"},
+  };
+  for (const Case& c : kCases) {
+    std::vector<std::string> argv = {FACTORY_STATION_PATH};
+    argv.insert(argv.end(), c.argv.begin(), c.argv.end());
+    std::string err;
+    const auto got = run(argv, &err);
+    SCOPED_TRACE(c.argv[c.argv.size() - 4] + " " + c.argv.back());
+    EXPECT_EQ(got.first, c.status);
+    EXPECT_EQ(got.second, c.printed.empty() ? "" : c.printed + "\n");
+    EXPECT_EQ(err, c.says.empty() ? "" : c.says + "\n");
+  }
+  EXPECT_EQ(sim.stop(), 0);
+}
+
+// What a phone that ended leaves behind (an AT link to a terminal that is
+// gone, a socket nobody accepts on) is named as no phone, with the way to
+// start one.
+TEST(FactoryStation, WhatAnEndedPhoneLeftSaysNoPhoneAnswers) {
+  char dir[] = "/tmp/ended-phone.XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string link = std::string(dir) + "/at-port";
+  const std::string socketPath = std::string(dir) + "/diag.sock";
+  ASSERT_EQ(symlink("/dev/pts/no-such-terminal", link.c_str()), 0);
+  {
+    // Bound and closed: the file stays, nobody accepts on it.
+    unique_fd s(socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0));
+    struct sockaddr_un addr = {};
+    addr.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof(addr.sun_path));
+    memcpy(addr.sun_path, socketPath.data(), socketPath.size());
+    ASSERT_EQ(bind(s.get(), reinterpret_cast<struct sockaddr*>(&addr), sizeof(addr)), 0)
+        << strerror(errno);
+  }
+  const struct Case {
+    const char* command;
+    std::string path;
+    const char* request;
+  } kCases[] = {
+      {"at", link, "AT+QUERY=VERSION"},
+      {"diag", socketPath, "01 02 03"},
+  };
+  for (const Case& c : kCases) {
+    std::string err;
+    const auto got = run({FACTORY_STATION_PATH, c.command, c.path, c.request}, &err);
+    EXPECT_EQ(got.first, 2) << c.command;
+    EXPECT_EQ(got.second, "") << c.command;
+    EXPECT_EQ(err, "factory-station: no phone answers at " + c.path + " (start scripts/sim)\n");
+  }
+  unlink(link.c_str());
+  unlink(socketPath.c_str());
+  rmdir(dir);
 }
 
 // Each refusal comes before the phone starts: no "ready", exit status 1, one
@@ -213,6 +341,7 @@ TEST(FactorySim, RefusesToActOnTheHostOrOnAnotherPhone) {
       {"socket the host cannot see", {FACTORY_SIM_PATH, "--diag-socket", "/tmp/phone.sock"}},
       {"AT link the host cannot see",
        {FACTORY_SIM_PATH, "--at-link", "/dev/shm/at-port"}},
+      {"root link the host cannot see", {FACTORY_SIM_PATH, "--root-link", "/tmp/phone-root"}},
   };
   for (const Case& c : kCases) {
     const auto got = run(c.argv);
@@ -235,6 +364,41 @@ TEST(FactorySim, RefusesToActOnTheHostOrOnAnotherPhone) {
   EXPECT_GT(readlink(staleLink.c_str(), target, sizeof(target) - 1), 0);
   EXPECT_EQ(target, next.atPort());
   EXPECT_EQ(next.stop(), 0);
+}
+
+std::string linkTarget(const std::string& link) {
+  char target[PATH_MAX];
+  const ssize_t n = readlink(link.c_str(), target, sizeof(target));
+  return n < 0 ? "" : std::string(target, static_cast<size_t>(n));
+}
+
+// --root-link names the phone's root as the banner does, while the phone
+// runs: scripts need not read the banner. A link another phone has taken
+// over since is left to that phone.
+TEST(FactorySim, RootLinkLeadsToThePhoneWhileItRuns) {
+  std::string dir = FACTORY_SIM_PATH;
+  dir = dir.substr(0, dir.rfind('/')) + "/root-link.XXXXXX";
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  const std::string link = dir + "/phone-root";
+  const std::string root = getenv("SIM_PHONE_ROOT");
+  {
+    sim_phone::factory_sim sim({"--root-link", link});
+    ASSERT_TRUE(sim.ready());
+    EXPECT_EQ(sim.banner().front(), "phone root: " + root);
+    EXPECT_EQ(linkTarget(link), root);
+    EXPECT_EQ(sim.stop(), 0);
+    EXPECT_EQ(linkTarget(link), "");
+  }
+  {
+    sim_phone::factory_sim sim({"--root-link", link});
+    ASSERT_TRUE(sim.ready());
+    ASSERT_EQ(unlink(link.c_str()), 0);
+    ASSERT_EQ(symlink("/proc/1/root/another-phone", link.c_str()), 0);
+    EXPECT_EQ(sim.stop(), 0);
+    EXPECT_EQ(linkTarget(link), "/proc/1/root/another-phone");
+  }
+  unlink(link.c_str());
+  rmdir(dir.c_str());
 }
 
 // A reply far larger than the relay holds (a 200 KiB result file), read
