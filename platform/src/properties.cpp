@@ -97,8 +97,8 @@ int writeValue(const char* key, const char* value) {
   std::lock_guard<std::mutex> lock(w.mu);
   // A descriptor of its own for each write: the lock of one kept open would
   // be shared with a forked child, which inherits it. Closing it unlocks.
-  unique_fd locked(open_cloexec(property_area::kPath, O_RDONLY));
-  if (!locked.ok() || retry_eintr([&] { return flock(locked.get(), LOCK_EX); }) != 0) return -1;
+  unique_fd locked(property_area::lockArea(LOCK_EX));
+  if (!locked.ok()) return -1;
   const bool stored = property_area::write(w.area, key, value);
   if (stored) mirror(key, value);
   return stored ? 0 : -1;

@@ -4,14 +4,23 @@
 // once before the slot is published, and a value guarded by its serial
 // number: odd while a writer changes it, raised by two for every change, so
 // a reader that sees the same even serial before and after its copy has a
-// whole value. Writers take the file's lock; readers take none.
+// whole value. Writers take the file's lock; readers take none, unless a
+// serial stays odd long enough that its writer may have died between its
+// stores: the lock, released by the kernel with a dead writer's
+// descriptors, tells. Such a slot reads as unset until the next write,
+// which starts above the odd serial and so makes the slot whole again.
 //
 // Used by the property stand-in and by the sandbox that seeds the area and
 // serves getprop and setprop; depends on the C library alone.
+#include <errno.h>
+#include <fcntl.h>
 #include <sched.h>
 #include <stddef.h>
 #include <stdint.h>
 #include <string.h>
+#include <sys/file.h>
+#include <time.h>
+#include <unistd.h>
 
 namespace property_area {
 
@@ -21,6 +30,10 @@ constexpr uint32_t kSlots = 1024;
 constexpr size_t kNameMax = 151;   // characters, without the terminator
 constexpr size_t kValueMax = 91;   // PROPERTY_VALUE_MAX - 1
 constexpr uint32_t kUnset = 0xffffffffu;
+// How long a reader waits on one odd serial before it asks the lock whether
+// the writer lives: far beyond a live writer's dozen stores, far below a
+// station's reply timeout.
+constexpr uint64_t kWriterWaitNs = 5'000'000;
 
 struct Slot {
   uint32_t serial;
@@ -73,6 +86,62 @@ inline bool validName(const char* name) {
   return strcmp(name, ".") != 0 && strcmp(name, "..") != 0;
 }
 
+// The area's lock on a descriptor of its own (`how`: LOCK_EX to write,
+// LOCK_SH to check on a writer), so that closing it unlocks; the kernel
+// drops a killed writer's lock with its descriptors. -1 when unavailable.
+inline int lockArea(int how) {
+  const int fd = open(kPath, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  while (flock(fd, how) != 0) {
+    if (errno != EINTR) {
+      close(fd);
+      return -1;
+    }
+  }
+  return fd;
+}
+
+// Per process, per slot: the odd serial a dead writer left, so that later
+// reads answer at once. No writer stores it again: the next starts above.
+inline uint32_t& deadSerial(size_t slot) {
+  static uint32_t dead[kSlots];
+  return dead[slot];
+}
+
+inline uint64_t monotonicNs() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<uint64_t>(t.tv_sec) * 1'000'000'000u + static_cast<uint64_t>(t.tv_nsec);
+}
+
+// The odd serial a reader waits on, and since when.
+struct OddWait {
+  uint32_t seen = 0;  // even: none yet
+  uint64_t since = 0;
+};
+
+// For a reader that found the serial `odd`: true to wait on, false when the
+// writer is gone (or the lock cannot tell) and the slot has no whole value.
+inline bool writerLives(const Area* area, const Slot* s, uint32_t odd, OddWait* wait) {
+  uint32_t& dead = deadSerial(static_cast<size_t>(s - area->slot));
+  if (__atomic_load_n(&dead, __ATOMIC_RELAXED) == odd) return false;
+  const uint64_t now = monotonicNs();
+  if (wait->seen != odd) {
+    *wait = {odd, now};
+    return true;
+  }
+  if (now - wait->since < kWriterWaitNs) return true;
+  // Writers change a slot only under the lock: once this reader holds it, a
+  // serial still odd has no writer left.
+  const int held = lockArea(LOCK_SH);
+  if (held < 0) return false;
+  const bool gone = __atomic_load_n(&s->serial, __ATOMIC_ACQUIRE) == odd;
+  close(held);
+  if (gone) __atomic_store_n(&dead, odd, __ATOMIC_RELAXED);
+  wait->seen = 0;
+  return !gone;
+}
+
 // Copies the value into out (kValueMax + 1 bytes); false when unset.
 inline bool read(const Area* area, const char* name, char* out) {
   if (area == nullptr || !validName(name)) return false;
@@ -80,15 +149,18 @@ inline bool read(const Area* area, const char* name, char* out) {
   if (s == nullptr || !claimed(*s)) return false;
   uint64_t words[12];
   uint32_t length;
+  OddWait wait;
   for (;;) {
     const uint32_t before = __atomic_load_n(&s->serial, __ATOMIC_ACQUIRE);
     if ((before & 1u) != 0) {
+      if (!writerLives(area, s, before, &wait)) return false;
       sched_yield();  // a writer is between its two stores
       continue;
     }
-    length = __atomic_load_n(&s->length, __ATOMIC_RELAXED);
-    for (size_t i = 0; i < 12; i++) words[i] = __atomic_load_n(&s->value[i], __ATOMIC_RELAXED);
-    __atomic_thread_fence(__ATOMIC_ACQUIRE);
+    // Acquire loads, paired with the writer's release stores: a copy that
+    // took any of a newer writer's words sees its odd serial below.
+    length = __atomic_load_n(&s->length, __ATOMIC_ACQUIRE);
+    for (size_t i = 0; i < 12; i++) words[i] = __atomic_load_n(&s->value[i], __ATOMIC_ACQUIRE);
     if (__atomic_load_n(&s->serial, __ATOMIC_RELAXED) == before) break;
   }
   if (length == kUnset) return false;
@@ -115,12 +187,15 @@ inline bool write(Area* area, const char* name, const char* value) {
   }
   uint64_t words[12] = {};
   if (value != nullptr) memcpy(words, value, length);
-  const uint32_t serial = __atomic_load_n(&s->serial, __ATOMIC_RELAXED);
+  // An odd serial here was left by a writer killed between its stores:
+  // start at the even one above it, so this write makes the slot whole.
+  const uint32_t current = __atomic_load_n(&s->serial, __ATOMIC_RELAXED);
+  const uint32_t serial = current + (current & 1u);
   __atomic_store_n(&s->serial, serial + 1, __ATOMIC_RELAXED);
-  __atomic_thread_fence(__ATOMIC_RELEASE);
-  for (size_t i = 0; i < 12; i++) __atomic_store_n(&s->value[i], words[i], __ATOMIC_RELAXED);
+  // Release stores publish the odd serial to a reader that copies any word.
+  for (size_t i = 0; i < 12; i++) __atomic_store_n(&s->value[i], words[i], __ATOMIC_RELEASE);
   __atomic_store_n(&s->length, value == nullptr ? kUnset : static_cast<uint32_t>(length),
-                   __ATOMIC_RELAXED);
+                   __ATOMIC_RELEASE);
   __atomic_store_n(&s->serial, serial + 2, __ATOMIC_RELEASE);
   return true;
 }

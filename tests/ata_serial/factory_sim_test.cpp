@@ -21,6 +21,7 @@
 
 #include "control/property_control.h"
 #include "station/factory_sim_process.h"
+#include "support/property_writer.h"
 
 namespace {
 
@@ -171,6 +172,23 @@ TEST(FactorySim, TestApplicationTableWithAnErrorIsRefusedWithItsPlace) {
     EXPECT_NE(std::find(log.begin(), log.end(), expected), log.end())
         << c.table << "\nexpected: " << expected << "\nlog: " << (log.empty() ? "" : log.back());
   }
+}
+
+// The phone reads the log level for every log line: a writer of it killed
+// between its two serial stores leaves the phone answering AT and diag.
+TEST(FactorySim, AnswersWhenTheLogLevelsWriterDiedMidway) {
+  sim_phone::factory_sim sim({"--app"});
+  ASSERT_TRUE(sim.ready());
+  ASSERT_TRUE(property_writer::killed("persist.vendor.factory.log.level", "5"));
+  const long started = sim_phone::nowMs();
+  EXPECT_EQ(sim.atLine("AT+RUNCASE=KEY_TEST"), "\r\npass\r\n");
+  // ROM size (0/0), a row whose handler logs: 128 GB, success.
+  sim_phone::Packet romSize{0x4b, 0x0b, 0xfb, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  sim_phone::Packet reply(romSize.begin(), romSize.end() - 1);
+  reply.insert(reply.end(), {0x80, 0, 0, 0, 0, 0, 0, 0});
+  EXPECT_EQ(sim.diag(romSize), reply);
+  EXPECT_LT(sim_phone::nowMs() - started, 1000);
+  EXPECT_EQ(sim.stop(), 0);
 }
 
 // The default profile configures what the phone's classes read: a healthy

@@ -1,7 +1,10 @@
 // The phone's root is private: what a test writes at a fixed path and the
 // machine commands it runs stay inside.
 #include <cutils/properties.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <string.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -9,12 +12,15 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "control/property_control.h"
+#include "fd_util.h"
+#include "support/property_writer.h"
 #include "support/sim_root.h"
 
 namespace {
@@ -92,6 +98,84 @@ TEST(Sandbox, PropertyReadDuringWritesIsWhole) {
   stop = true;
   writer.join();
   EXPECT_EQ(torn, 0);
+}
+
+// A command started in the background, to tell whether it ends in time.
+class Background {
+ public:
+  explicit Background(std::vector<std::string> argv) {
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return;
+    std::vector<char*> args;
+    for (std::string& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(out[1], 1);
+      execvp(args[0], args.data());
+      _exit(127);
+    }
+    close(out[1]);
+    out_.reset(out[0]);
+  }
+  ~Background() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  // True when it ended within `ms`; output() then holds what it printed.
+  bool endsWithin(int ms) {
+    if (pid_ <= 0) return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      pollfd p{out_.get(), POLLIN, 0};
+      if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+      char buf[256];
+      const ssize_t n = read(out_.get(), buf, sizeof(buf));
+      if (n > 0) {
+        output_.append(buf, static_cast<size_t>(n));
+        continue;
+      }
+      waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+      return true;
+    }
+  }
+  const std::string& output() const { return output_; }
+
+ private:
+  pid_t pid_ = -1;
+  unique_fd out_;
+  std::string output_;
+};
+
+// A writer stopped between its two serial stores is waited for while it
+// lives. Killed, its lock goes with it: readers answer the default instead
+// of spinning forever, and the next write makes the slot whole again.
+TEST(Sandbox, PropertyWriterKilledBetweenItsStoresHangsNoReader) {
+  ASSERT_EQ(property_set("sim.test.dead", "old"), 0);
+  const pid_t writer = property_writer::stalled("sim.test.dead", std::string(80, 'n').c_str());
+  ASSERT_GT(writer, 0);
+  Background waiting({"getprop", "sim.test.dead", "fallback"});
+  EXPECT_FALSE(waiting.endsWithin(300)) << "read while its writer lived: " << waiting.output();
+  kill(writer, SIGKILL);
+  waitpid(writer, nullptr, 0);
+  ASSERT_TRUE(waiting.endsWithin(1000)) << "a reader waits on a dead writer";
+  EXPECT_EQ(waiting.output(), "fallback\n");
+
+  const auto started = std::chrono::steady_clock::now();
+  char value[PROPERTY_VALUE_MAX];
+  EXPECT_EQ(property_get("sim.test.dead", value, "fallback"), 8);
+  EXPECT_STREQ(value, "fallback");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+
+  ASSERT_EQ(system("setprop sim.test.dead repaired"), 0);
+  Background after({"getprop", "sim.test.dead", "fallback"});
+  ASSERT_TRUE(after.endsWithin(1000)) << "the write left the slot odd";
+  EXPECT_EQ(after.output(), "repaired\n");
+  EXPECT_EQ(sim_props::get("sim.test.dead"), "repaired");
 }
 
 TEST(Sandbox, PropertyWriteRefusals) {
