@@ -42,4 +42,22 @@ inline bool logged(const std::string& func, const std::string& text) {
   return countLogged(func, text) > 0;
 }
 
+// Stops a thread at a logged step: while a hold is armed, the first thread
+// to write a line of `func` whose message begins with `start` waits inside
+// that write, its line already captured, until the hold is released. A test
+// can so let bytes pile up in front of a reader that has just read, and
+// fix what its next reads see. One hold at a time; destruction releases.
+class line_hold {
+ public:
+  line_hold(const std::string& func, const std::string& start);
+  ~line_hold();
+  line_hold(const line_hold&) = delete;
+  line_hold& operator=(const line_hold&) = delete;
+
+  // True once a thread is held, within ms.
+  bool waitHeld(int ms);
+  // Lets the held thread go; a thread that comes later passes.
+  void release();
+};
+
 }  // namespace sim_log

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <new>
 #include <string>
@@ -53,6 +55,46 @@ void notePid(Capture& c) {
 
 Capture& capture();
 
+// The armed line_hold: the first line that matches stops its writer.
+struct Hold {
+  std::atomic<bool> armed{false};  // lines are looked at only while set
+  std::mutex mu;
+  std::condition_variable changed;
+  std::string func;
+  std::string start;
+  uint64_t generation = 0;  // one per hold armed
+  bool held = false;
+  bool released = false;
+};
+
+// Never destroyed, like the capture.
+Hold& hold() {
+  static auto* h = new Hold;
+  return *h;
+}
+
+// A line of `func` whose message begins with `start`: "func(): start..."
+// right after the prefix's blank or comma.
+bool lineOf(const char* text, const std::string& func, const std::string& start) {
+  const std::string head = func + "(): " + start;
+  for (const char* at = strstr(text, head.c_str()); at != nullptr;
+       at = strstr(at + 1, head.c_str())) {
+    if (at > text && (at[-1] == ' ' || at[-1] == ',')) return true;
+  }
+  return false;
+}
+
+void holdIfMatched(const char* text) {
+  Hold& h = hold();
+  if (!h.armed.load(std::memory_order_acquire)) return;
+  std::unique_lock<std::mutex> lock(h.mu);
+  if (h.held || h.released || !lineOf(text, h.func, h.start)) return;
+  h.held = true;
+  const uint64_t mine = h.generation;
+  h.changed.notify_all();
+  h.changed.wait(lock, [&] { return h.released || h.generation != mine; });
+}
+
 // The child has this thread alone: a slot lock that another thread held at
 // the fork is held by no one there.
 void afterFork() {
@@ -63,6 +105,11 @@ void afterFork() {
     if (slots == nullptr) continue;
     for (size_t i = 0; i < kBlockSlots; i++) new (&slots[i].mu) std::mutex();
   }
+  // A hold belongs to the parent's test; the child's lines pass.
+  Hold& h = hold();
+  h.armed.store(false);
+  new (&h.mu) std::mutex();
+  new (&h.changed) std::condition_variable();
 }
 
 // Never destroyed: detached threads may log while the process exits.
@@ -120,6 +167,7 @@ extern "C" int __android_log_write(int prio, const char* tag, const char* text) 
   if (text == nullptr) text = "";
   if (capture().echo.load(std::memory_order_relaxed)) echo(prio, tag, text);
   keep(prio, tag, text);
+  holdIfMatched(text);
   return 1;
 }
 
@@ -178,5 +226,35 @@ bool containsPart(const std::string& part) {
 }
 
 void setEcho(bool on) { capture().echo.store(on); }
+
+line_hold::line_hold(const std::string& func, const std::string& start) {
+  Hold& h = hold();
+  std::lock_guard<std::mutex> lock(h.mu);
+  h.func = func;
+  h.start = start;
+  h.generation++;
+  h.held = false;
+  h.released = false;
+  h.changed.notify_all();  // a thread still held by an earlier hold goes
+  h.armed.store(true, std::memory_order_release);
+}
+
+line_hold::~line_hold() {
+  release();
+  hold().armed.store(false, std::memory_order_release);
+}
+
+bool line_hold::waitHeld(int ms) {
+  Hold& h = hold();
+  std::unique_lock<std::mutex> lock(h.mu);
+  return h.changed.wait_for(lock, std::chrono::milliseconds(ms), [&] { return h.held; });
+}
+
+void line_hold::release() {
+  Hold& h = hold();
+  std::lock_guard<std::mutex> lock(h.mu);
+  h.released = true;
+  h.changed.notify_all();
+}
 
 }  // namespace sim_log

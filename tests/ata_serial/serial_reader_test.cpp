@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -18,10 +19,10 @@
 #include "conf/interfaceConf.h"
 #include "control/hidl_control.h"
 #include "control/log_capture.h"
-#include "station/pty_station.h"
-#include "control/log_capture.h"
 #include "services/customnv_service.h"
+#include "station/pty_station.h"
 #include "support/fakes/fake_app_client.h"
+#include "support/long_data.h"
 #include "support/sim_root.h"
 
 namespace {
@@ -76,13 +77,41 @@ class SerialReader : public ::testing::Test {
     ASSERT_TRUE(waitFor([&] { return opens() >= 1; }, 3000));
   }
 
-  // Sends `bytes` and waits until the reader has read them as one chunk.
+  // What the reader's reads returned since the capture was cleared.
+  static std::vector<int> readSizes() {
+    const std::string head = "read_a_line(): ret_val:";
+    std::vector<int> sizes;
+    for (const sim_log::Entry& e : sim_log::entries()) {
+      const size_t at = e.text.find(head);
+      if (at != std::string::npos) sizes.push_back(atoi(e.text.c_str() + at + head.size()));
+    }
+    return sizes;
+  }
+  static int bytesRead() {
+    int total = 0;
+    for (int n : readSizes()) total += std::max(n, 0);
+    return total;
+  }
+
+  // Sends `bytes` and waits until the reader has read them all, in as many
+  // reads as the terminal cut them into: what is sent next is a read of its own.
   void sendAlone(const std::string& bytes) {
-    const std::string read = "ret_val:" + std::to_string(bytes.size());
-    const int before = sim_log::countLogged("read_a_line", read);
+    const int want = bytesRead() + static_cast<int>(bytes.size());
     station.send(bytes);
-    ASSERT_TRUE(waitFor([&] { return sim_log::countLogged("read_a_line", read) > before; }, 3000))
-        << bytes;
+    ASSERT_TRUE(waitFor([&] { return bytesRead() >= want; }, 3000))
+        << long_data::summary(bytes);
+  }
+
+  // Sends `first`, and `rest` while the reader is held at the read that
+  // took `first`, before it has handled it: `rest` waits in the terminal
+  // and is read as soon as that read is handled, however late this thread
+  // runs. The time at which the reader is let go.
+  long sendWhileHeld(const std::string& first, const std::string& rest) {
+    sim_log::line_hold firstRead("read_a_line", "ret_val:");
+    station.send(first);
+    EXPECT_TRUE(firstRead.waitHeld(3000)) << long_data::summary(first);
+    station.send(rest);
+    return nowMs();
   }
 
   serial_test::pty_station station;
@@ -105,9 +134,7 @@ TEST_F(SerialReader, LineIsAnsweredAfterTheContinuationWait) {
 
 TEST_F(SerialReader, SecondChunkCompletesThePendingLine) {
   startReader();
-  sendAlone("AT+RUNCASE=KEY");
-  const long sent = nowMs();
-  station.send("_TEST\r\n");
+  const long sent = sendWhileHeld("AT+RUNCASE=KEY", "_TEST\r\n");
 
   EXPECT_EQ(station.receive(3000, kPass.size()), kPass);
   // The continuation ends the wait at once.
@@ -159,8 +186,7 @@ TEST_F(SerialReader, ChunksThatAreNoLineGetAFixedReply) {
 
 TEST_F(SerialReader, TwoLinesCloseTogetherAreEachAnsweredOnce) {
   startReader();
-  sendAlone("AT+RUNCASE=FIRST\r\n");
-  station.send("AT+RUNCASE=FAIL_SECOND\r\n");
+  sendWhileHeld("AT+RUNCASE=FIRST\r\n", "AT+RUNCASE=FAIL_SECOND\r\n");
 
   std::string replies = station.receive(3000, kPass.size() + kFail.size());
   EXPECT_EQ(station.receive(600), "");
@@ -191,10 +217,9 @@ TEST_F(SerialReader, FrameWhileALineIsPendingIsAnsweredAsAFrame) {
   nv->registerAsService("default");
   startReader();
 
-  sendAlone("AT+RUNCASE=KEY");
   // Write one byte 0x00 to item 1/2 at offset 0.
   const std::string frame("\x4B\x0B\xFD\x00\x01\x01\x02\x00\x00\x00\x00\x00\x00\x00\x00\x0A\x0D\x7E", 18);
-  station.send(frame);
+  sendWhileHeld("AT+RUNCASE=KEY", frame);
 
   const std::string frameReply("\x4B\x0B\xFD\x00\x00\x0A\x0D\x7E", 8);
   EXPECT_EQ(station.receive(3000, frameReply.size() + kPass.size()), frameReply + kPass);
@@ -218,16 +243,22 @@ TEST_F(SerialReader, LinesInOneWriteAreEachAnsweredInOrder) {
 
 TEST_F(SerialReader, LineInMoreThanTwoReadsIsAnsweredOnceWhole) {
   startReader();
-  // Each piece is read on its own before the next is sent, so the line
-  // crosses three reads however the terminal would have cut one write.
-  const std::string first(3000, 'W'), second(3500, 'X'), third(3500, 'Y');
-  sendAlone("AT+RUNCASE=" + first);
-  sendAlone(second);
-  sendAlone(third + "\r\n");
+  // The rest outgrows one read of the reader's buffer, so the line crosses
+  // at least three reads however the terminal cuts the writes; it is all in
+  // the terminal before the first read is handled, so the reads follow
+  // one another within the line's wait on the reader's pace alone.
+  const std::string first(3000, 'W'), second(4500, 'X'), third(4500, 'Y');
+  static_assert(4500 + 4500 > ata_acm::kBufferSize, "the rest takes two reads");
+  const std::string line = "AT+RUNCASE=" + first + second + third + "\r\n";
+  sendWhileHeld("AT+RUNCASE=" + first, second + third + "\r\n");
 
   EXPECT_EQ(station.receive(3000, kPass.size()), kPass);
   EXPECT_EQ(station.receive(serial_test::kSilenceMs), "");
-  EXPECT_EQ(client->messages(), std::vector<std::string>{first + second + third});
+  const std::vector<std::string> seen = client->messages();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_PRED_FORMAT2(long_data::same, seen[0], first + second + third);
+  EXPECT_GE(readSizes().size(), 3u);
+  EXPECT_EQ(bytesRead(), static_cast<int>(line.size()));
 }
 
 namespace {
@@ -278,7 +309,7 @@ TEST_F(SerialReader, FramesOfManyReadsAreAnsweredOrRefused) {
   }
   std::vector<uint8_t> item;
   ASSERT_TRUE(nv->readEntry(sim_services::CustomNvService::itemKey(1, 2), &item));
-  EXPECT_EQ(item, std::vector<uint8_t>(6000, 'p'));
+  EXPECT_PRED_FORMAT2(long_data::same, item, std::vector<uint8_t>(6000, 'p'));
   sim_hidl::kill(nv);
 }
 
