@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/long_data.h"
+
 namespace {
 
 using kind = ata_chunk_splitter::kind;
@@ -89,7 +91,7 @@ TEST(ChunkSplitter, FrameInSeveralReadsIsJoinedWhenEachFollowsWithinTheWait) {
       {"new line", {{a, 0}, {"AT+A\r\n", 10}}, {"T:AT+A\r\n"}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(pieces(c.reads), c.expected) << c.name;
+    EXPECT_PRED_FORMAT2(long_data::same, pieces(c.reads), c.expected) << c.name;
   }
 }
 
@@ -113,7 +115,7 @@ TEST(ChunkSplitter, FrameLongerThanTheBufferIsRefusedOnceAndSkipped) {
       {"8192 bytes", {{frame(std::string(8192 - 17, 'q')), 0}}, {"F:" + frame(std::string(8175, 'q'))}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(pieces(c.reads), c.expected) << c.name;
+    EXPECT_PRED_FORMAT2(long_data::same, pieces(c.reads), c.expected) << c.name;
   }
 }
 

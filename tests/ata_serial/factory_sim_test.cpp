@@ -21,6 +21,7 @@
 
 #include "control/property_control.h"
 #include "station/factory_sim_process.h"
+#include "support/long_data.h"
 #include "support/property_writer.h"
 
 namespace {
@@ -444,8 +445,7 @@ TEST(FactorySim, LongReplyReadLateArrivesWhole) {
        got.size() < answer.size() && sim_phone::nowMs() < end;) {
     got += port.receive(100, answer.size() - got.size());
   }
-  EXPECT_EQ(got.size(), answer.size());
-  EXPECT_TRUE(got == answer);
+  EXPECT_PRED_FORMAT2(long_data::same, got, answer);
 }
 
 // Bytes of a read as the reader logs them ("ret_val:N" per read), summed

@@ -65,6 +65,7 @@ class SerialReader : public ::testing::Test {
   }
 
   void TearDown() override {
+    client->releaseCalls();
     hub->disableAcm(true);
     ataFactoryComm::unregisterClient("com.factory.velqari");
   }
@@ -145,16 +146,19 @@ TEST_F(SerialReader, SecondChunkCompletesThePendingLine) {
 }
 
 TEST_F(SerialReader, LateContinuationJoinsTheTakenLineAndIsLost) {
-  client->delayMs = 500;
+  client->holdCalls();
   startReader();
   station.send("AT+RUNCASE=SLOW\r\n");
   ASSERT_TRUE(client->waitEntered(1));  // the worker has taken its line
   station.send("hello\r\n");
+  // The reader has handled it while the worker still answers.
+  EXPECT_TRUE(waitFor([&] { return sim_log::logged("threadLoop", "NOT AT COMMAND:hello\r\n"); },
+                      3000));
+  client->releaseCalls();
 
   EXPECT_EQ(station.receive(3000, kPass.size()), kPass);
   EXPECT_EQ(station.receive(serial_test::kSilenceMs), "");
   EXPECT_EQ(client->messages(), std::vector<std::string>{"SLOW"});
-  EXPECT_TRUE(sim_log::logged("threadLoop", "NOT AT COMMAND:hello\r\n"));
 
   // Once answered, the next chunk is a chunk of its own again.
   station.send("hello\r\n");
@@ -254,9 +258,8 @@ TEST_F(SerialReader, LineInMoreThanTwoReadsIsAnsweredOnceWhole) {
 
   EXPECT_EQ(station.receive(3000, kPass.size()), kPass);
   EXPECT_EQ(station.receive(serial_test::kSilenceMs), "");
-  const std::vector<std::string> seen = client->messages();
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_PRED_FORMAT2(long_data::same, seen[0], first + second + third);
+  EXPECT_PRED_FORMAT2(long_data::same, client->messages(),
+                      std::vector<std::string>{first + second + third});
   EXPECT_GE(readSizes().size(), 3u);
   EXPECT_EQ(bytesRead(), static_cast<int>(line.size()));
 }
@@ -362,7 +365,7 @@ TEST_F(SerialReader, UnplugClosesThePortAndPlugReopensIt) {
 }
 
 TEST_F(SerialReader, ReplyOfALineWhosePortClosedGoesNowhereElse) {
-  client->delayMs = 600;
+  client->holdCalls();
   startReader();
   station.send("AT+RUNCASE=SLOW\r\n");
   ASSERT_TRUE(client->waitEntered(1));
@@ -376,6 +379,7 @@ TEST_F(SerialReader, ReplyOfALineWhosePortClosedGoesNowhereElse) {
     std::string path = "/data/reuse" + std::to_string(i);
     files.push_back(open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
   }
+  client->releaseCalls();
   ata_acm::waitLineWorkers();  // the reply went wherever it went
   for (size_t i = 0; i < files.size(); i++) {
     if (files[i] >= 0) close(files[i]);

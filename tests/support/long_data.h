@@ -24,5 +24,10 @@ testing::AssertionResult same(const char* gotText, const char* wantText, const s
                               const std::string& want);
 testing::AssertionResult same(const char* gotText, const char* wantText,
                               const std::vector<uint8_t>& got, const std::vector<uint8_t>& want);
+// Lists of data (a reader's pieces, a client's messages): both counts, and
+// the first entry that differs as above.
+testing::AssertionResult same(const char* gotText, const char* wantText,
+                              const std::vector<std::string>& got,
+                              const std::vector<std::string>& want);
 
 }  // namespace long_data

@@ -36,6 +36,10 @@ class FakeAppClient : public ::interfaces::factoryAta::V1_0::IAtaMsgEvent {
       ++mEntered;
     }
     mChanged.notify_all();
+    {
+      std::unique_lock<std::mutex> lock(mLock);
+      mChanged.wait(lock, [&] { return !mHolding; });
+    }
     if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
     {
       std::lock_guard<std::mutex> lock(mLock);
@@ -61,6 +65,20 @@ class FakeAppClient : public ::interfaces::factoryAta::V1_0::IAtaMsgEvent {
     for (const AtaEventMsg& m : mReceived) texts.push_back(m.msg);
     return texts;
   }
+  // From holdCalls() on, calls wait inside the client, counted as entered,
+  // until releaseCalls(): a caller stays in its call for as long as the
+  // test needs, not for a delay it hopes is long enough.
+  void holdCalls() {
+    std::lock_guard<std::mutex> lock(mLock);
+    mHolding = true;
+  }
+  void releaseCalls() {
+    {
+      std::lock_guard<std::mutex> lock(mLock);
+      mHolding = false;
+    }
+    mChanged.notify_all();
+  }
   // True once `count` calls have entered the client.
   bool waitEntered(int count, int ms = 3000) {
     std::unique_lock<std::mutex> lock(mLock);
@@ -79,6 +97,7 @@ class FakeAppClient : public ::interfaces::factoryAta::V1_0::IAtaMsgEvent {
   std::mutex mLock;
   std::condition_variable mChanged;
   int mEntered = 0;
+  bool mHolding = false;
   std::vector<AtaEventMsg> mReceived;
 };
 
