@@ -20,12 +20,12 @@ run() {  # run SCRIPT ARGS...: sets status, out, err
 }
 
 # Each prints its own lines; those whose arguments go to ctest add ctest's.
-for s in setup test test-tsan fuzz check-exports; do
+for s in setup test test-tsan test-busy fuzz check-exports; do
   run "$s" --help
   [[ $status -eq 0 ]] || fail "$s --help exits $status: $err"
   [[ $out == *"scripts/$s "* ]] || fail "$s --help does not show its usage: $out"
 done
-for s in test test-tsan; do
+for s in test test-tsan test-busy; do
   run "$s" -R Some --help
   [[ $status -eq 0 && $out == *"ctest's options:"*"--output-junit"* ]] ||
     fail "$s --help does not add ctest's options: $out"
@@ -34,7 +34,7 @@ done
 run setup --no-such-option
 [[ $status -eq 2 ]] || fail "setup takes a wrong argument (exit $status)"
 
-for s in sim test test-tsan fuzz check-exports bench; do
+for s in sim test test-tsan test-busy fuzz check-exports bench; do
   for jobs in 0 00 -1 abc 1.5 "4 " " "; do
     status=0
     err=$(FI_JOBS=$jobs "$BASH" "$top/scripts/$s" 2>&1 >/dev/null) || status=$?
