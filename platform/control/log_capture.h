@@ -1,6 +1,10 @@
 #pragma once
-// Test control of the log stand-in: the most recent 20000 lines written
-// through liblog are kept in memory until cleared.
+// Control of the log stand-in. Every line written through liblog goes into
+// a ring of the most recent 20000 lines, which tests read until cleared;
+// one writer thread drains the ring to the outputs: standard error (the
+// echo) and a transcript file.
+#include <stddef.h>
+
 #include <string>
 #include <vector>
 
@@ -18,8 +22,21 @@ void clear();
 bool contains(const std::string& text);
 // True when some captured line's text contains `part`.
 bool containsPart(const std::string& part);
-// Lines are echoed to standard error unless silenced.
+
+// Lines of priority `prio` (ANDROID_LOG_*) and above are echoed to standard
+// error in logcat's brief form ("I/tag(pid): text"); ANDROID_LOG_SILENT
+// echoes none. All lines are echoed until this is called.
+void setEchoLevel(int prio);
+// setEchoLevel(ANDROID_LOG_VERBOSE) or (ANDROID_LOG_SILENT).
 void setEcho(bool on);
+// Every line, of every priority, also goes to `path` in logcat's threadtime
+// form ("MM-DD hh:mm:ss.mmm  pid  tid P tag: text"), rotated into
+// `path`.1 ... `path`.`olderFiles` at `fileBytes`. An empty path ends the
+// transcript. False, with the reason in `error`, when it cannot be opened.
+bool setTranscript(const std::string& path, size_t fileBytes, int olderFiles, std::string* error);
+// Waits (up to two seconds) until the lines logged before the call are
+// written out; the writer does not outlive _exit, so call it before.
+void flush();
 
 // The library's lines end in "func(): message". Lines whose message is
 // exactly `text`, written by the function `func`; an empty `func` stands for

@@ -29,6 +29,7 @@
 #include "conf/interfaceConf.h"
 #include "control/diag_control.h"
 #include "control/hidl_control.h"
+#include "control/log_capture.h"
 #include "fd_util.h"
 #include "factory_sim/demo_app.h"
 #include "factory_sim/diag_socket.h"
@@ -348,6 +349,7 @@ int main(int argc, char** argv) {
   if (!opt.atLink.empty()) unlink(opt.atLink.c_str());
   if (!opt.rootLink.empty()) unlinkOwnLink(opt.rootLink, root);
   unlink(opt.diagSocket.c_str());
+  sim_log::flush();
   fflush(stdout);
   fflush(stderr);
   // The hub, the facade and the services live until the process ends, as on
