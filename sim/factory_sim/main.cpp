@@ -11,6 +11,7 @@
 // --root-link     a symbolic link to the phone's root as the host reaches it
 #include <limits.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -232,7 +233,16 @@ void installSensorsModule() {
   makeLink(SIM_SENSORS_MODULE, kModule);
 }
 
-// Runs on the connection's own thread. A reply later than the station's
+// Each diag connection a station holds is a descriptor: as many as the
+// system lets this process have.
+void raiseDescriptorLimit() {
+  struct rlimit files;
+  if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == files.rlim_max) return;
+  files.rlim_cur = files.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &files);
+}
+
+// Runs on a diag worker. A reply later than the station's
 // deadline is dropped, as the station has stopped waiting for it.
 bool answerDiag(const std::vector<unsigned char>& request, std::vector<unsigned char>* reply) {
   const auto start = std::chrono::steady_clock::now();
@@ -308,6 +318,7 @@ int main(int argc, char** argv) {
     fprintf(stderr, "factory-sim: serial port: %s\n", relay.error().c_str());
     return 1;
   }
+  raiseDescriptorLimit();
   diag_socket diag(&answerDiag);
   if (!diag.start(opt.diagSocket)) {
     fprintf(stderr, "factory-sim: %s\n", diag.error().c_str());

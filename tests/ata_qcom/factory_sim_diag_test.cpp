@@ -2,13 +2,16 @@
 // request packet in, one reply packet (or none) out.
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sched.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "diag_packets.h"
@@ -214,6 +217,113 @@ TEST(FactorySimDiag, EmptyMessageLeavesTheConnectionOpen) {
   ASSERT_GT(n, 0);
   reply.resize(static_cast<size_t>(n));
   EXPECT_EQ(errorReply(19, withError(req, 11)), reply);
+}
+
+// A connection to the phone's diag socket; with `timeoutSet`, connected as
+// a station that set a timeout first does it (non-blocking), which the
+// backlog refuses rather than queues once it is full.
+unique_fd connectDiag(const std::string& path, bool timeoutSet = false) {
+  unique_fd fd(
+      socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | (timeoutSet ? SOCK_NONBLOCK : 0), 0));
+  struct sockaddr_un addr = {};
+  addr.sun_family = AF_UNIX;
+  strncpy(addr.sun_path, path.c_str(), sizeof(addr.sun_path) - 1);
+  if (!fd.ok() || connect(fd.get(), reinterpret_cast<struct sockaddr*>(&addr), sizeof(addr)) != 0)
+    return unique_fd();
+  return fd;
+}
+
+Packet ask(int fd, const Packet& req) {
+  if (send(fd, req.data(), req.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(req.size())) return {};
+  struct pollfd p = {fd, POLLIN, 0};
+  if (poll(&p, 1, 5000) != 1) return {};
+  Packet reply(65536);
+  const ssize_t n = recv(fd, reply.data(), reply.size(), MSG_DONTWAIT);
+  reply.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  return reply;
+}
+
+// A refused group with `tag` as its sub-command: its error reply carries
+// the tag back, so each reply can be matched to its request.
+Packet taggedRequest(uint32_t tag) { return facRequest(5, tag); }
+Packet taggedReply(uint32_t tag) { return errorReply(19, withError(taggedRequest(tag), 11)); }
+
+int cores() {
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  return sched_getaffinity(0, sizeof(cpus), &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
+}
+
+// An idle connection costs the phone a descriptor, not a thread.
+TEST(FactorySimDiag, HeldConnectionsCostNoThreads) {
+  struct rlimit files;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &files), 0);
+  files.rlim_cur = files.rlim_max;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &files), 0);
+  constexpr int kHeld = 1500;
+  ASSERT_GE(files.rlim_cur, static_cast<rlim_t>(kHeld + 100));
+  sim_phone::factory_sim sim(std::vector<std::string>{});
+  ASSERT_TRUE(sim.ready());
+  const int idle = sim_root::threadsOf(sim.pid());
+  std::vector<unique_fd> held;
+  for (uint32_t i = 0; i < kHeld; i++) {
+    held.push_back(connectDiag(sim.diagSocket()));
+    ASSERT_TRUE(held.back().ok()) << i;
+    ASSERT_EQ(taggedReply(i), ask(held.back().get(), taggedRequest(i))) << i;
+  }
+  EXPECT_LE(sim_root::threadsOf(sim.pid()), idle + 2 * cores());
+  // Every one still answers, after all the others came.
+  for (uint32_t i = 0; i < kHeld; i += 100)
+    EXPECT_EQ(taggedReply(i), ask(held[i].get(), taggedRequest(i)));
+}
+
+// 200 stations that set a timeout before they connect, back to back: the
+// backlog takes them all.
+TEST(FactorySimDiag, FastConnectsWithATimeoutSetAreAllAccepted) {
+  sim_phone::factory_sim sim(std::vector<std::string>{});
+  ASSERT_TRUE(sim.ready());
+  std::vector<unique_fd> links;
+  for (int i = 0; i < 200; i++) {
+    links.push_back(connectDiag(sim.diagSocket(), true));
+    ASSERT_TRUE(links.back().ok()) << "connection " << i << ": " << strerror(errno);
+  }
+  for (uint32_t i = 0; i < links.size(); i++)
+    EXPECT_EQ(taggedReply(i), ask(links[i].get(), taggedRequest(i))) << i;
+}
+
+// Stations on connections of their own, each sending its requests ahead of
+// the replies: every connection gets its own replies, in its order, while
+// the workers serve them all at once.
+TEST(FactorySimDiag, RepliesFollowTheirRequestsOnEachConnection) {
+  sim_phone::factory_sim sim(std::vector<std::string>{});
+  ASSERT_TRUE(sim.ready());
+  constexpr int kStations = 16;
+  constexpr uint32_t kAhead = 20;
+  constexpr uint32_t kRounds = 10;
+  std::vector<std::thread> stations;
+  std::vector<int> wrong(kStations, 0);
+  for (int s = 0; s < kStations; s++) {
+    stations.emplace_back([&, s] {
+      unique_fd fd = connectDiag(sim.diagSocket());
+      for (uint32_t r = 0; r < kRounds; r++) {
+        const uint32_t first = (static_cast<uint32_t>(s) << 16) | (r * kAhead);
+        for (uint32_t i = 0; i < kAhead; i++) {
+          const Packet req = taggedRequest(first + i);
+          if (send(fd.get(), req.data(), req.size(), MSG_NOSIGNAL) < 0) wrong[s]++;
+        }
+        for (uint32_t i = 0; i < kAhead; i++) {
+          struct pollfd p = {fd.get(), POLLIN, 0};
+          Packet reply(65536);
+          const ssize_t n =
+              poll(&p, 1, 5000) == 1 ? recv(fd.get(), reply.data(), reply.size(), 0) : -1;
+          reply.resize(n > 0 ? static_cast<size_t>(n) : 0);
+          if (reply != taggedReply(first + i)) wrong[s]++;
+        }
+      }
+    });
+  }
+  for (std::thread& t : stations) t.join();
+  EXPECT_EQ(wrong, std::vector<int>(kStations, 0));
 }
 
 TEST(FactorySimDiag, SystemPowerAndBatteryGroupsAnswer) {
