@@ -232,7 +232,8 @@ struct Clock {
   char text[32] = "";
 };
 
-// logcat's threadtime form: "01-03 17:03:49.123  1234  1250 I tag     : text".
+// logcat's threadtime form: "01-03 17:03:49.123  1234  1250 I tag     : text",
+// a text of several lines giving each its own head.
 void appendThreadtime(const Log& l, Clock* clock, std::string* out, int prio, pid_t tid,
                       const struct timespec& when, const std::string& tag,
                       const std::string& text) {
@@ -243,16 +244,21 @@ void appendThreadtime(const Log& l, Clock* clock, std::string* out, int prio, pi
     clock->second = when.tv_sec;
   }
   char head[96];
-  const int n =
-      snprintf(head, sizeof(head), "%s.%03ld %5d %5d %c ", clock->text, when.tv_nsec / 1000000,
-               static_cast<int>(l.pid), static_cast<int>(tid), letter(prio));
-  out->append(head,
-              static_cast<size_t>(std::max(0, std::min(n, static_cast<int>(sizeof(head)) - 1))));
-  out->append(tag);
-  if (tag.size() < 8) out->append(8 - tag.size(), ' ');
-  out->append(": ");
-  out->append(text);
-  endLine(out, text);
+  int n = snprintf(head, sizeof(head), "%s.%03ld %5d %5d %c ", clock->text, when.tv_nsec / 1000000,
+                   static_cast<int>(l.pid), static_cast<int>(tid), letter(prio));
+  n = std::max(0, std::min(n, static_cast<int>(sizeof(head)) - 1));
+  const size_t end = !text.empty() && text.back() == '\n' ? text.size() - 1 : text.size();
+  size_t at = 0;
+  do {
+    const size_t nl = std::min(text.find('\n', at), end);
+    out->append(head, static_cast<size_t>(n));
+    out->append(tag);
+    if (tag.size() < 8) out->append(8 - tag.size(), ' ');
+    out->append(": ");
+    out->append(text, at, nl - at);
+    out->push_back('\n');
+    at = nl + 1;
+  } while (at <= end);
 }
 
 // The writer thread's own state.

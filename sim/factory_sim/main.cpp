@@ -4,11 +4,15 @@
 // on a Unix domain socket, until SIGINT or SIGTERM.
 //
 //   factory-sim [--app] [--at-link PATH] [--diag-socket PATH] [--root-link PATH]
+//               [--log FILE] [--log-level V|D|I|W|E]
 //
 // --app           registers the test application of the profile's "/app.json"
 // --at-link PATH  a symbolic link to the station's terminal
 // --diag-socket   where the diag socket is made (default: beside the binary)
 // --root-link     a symbolic link to the phone's root as the host reaches it
+// --log FILE      every log line to FILE, rotated at a size
+// --log-level     the lowest level echoed to standard error (default W)
+#include <android/log.h>
 #include <limits.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -45,22 +49,53 @@ namespace {
 
 constexpr int kProbeTimeoutMs = 20000;
 constexpr int kDiagTimeoutMs = 5000;
+// The transcript holds at most four files of 8 MB: FILE and FILE.1 to FILE.3.
+constexpr size_t kTranscriptFileBytes = 8 << 20;
+constexpr int kTranscriptOlderFiles = 3;
+
+// logcat's level letters.
+const struct {
+  const char* letter;
+  int prio;
+} kLogLevels[] = {
+    {"V", ANDROID_LOG_VERBOSE}, {"D", ANDROID_LOG_DEBUG}, {"I", ANDROID_LOG_INFO},
+    {"W", ANDROID_LOG_WARN},    {"E", ANDROID_LOG_ERROR},
+};
 
 struct options {
   bool app = false;
   std::string atLink;
   std::string diagSocket;
   std::string rootLink;
+  std::string logFile;
+  // A person at the terminal sees warnings and errors; the transcript and
+  // --log-level give the rest.
+  int echoLevel = ANDROID_LOG_WARN;
 };
 
 constexpr const char kUsage[] =
     "usage: factory-sim [--app] [--at-link PATH] [--diag-socket PATH] [--root-link PATH]\n"
+    "                   [--log FILE] [--log-level V|D|I|W|E]\n"
     "Plays the phone inside sim/sandbox (scripts/sim starts it there).\n"
     "  --app               register the test application of the profile's /app.json\n"
     "  --at-link PATH      a symbolic link to the station's end of the AT port\n"
     "  --diag-socket PATH  the diag socket (default: diag.sock beside the binary)\n"
     "  --root-link PATH    a symbolic link to the phone's root while it runs\n"
+    "  --log FILE          every log line, with time, level, tag and thread, to FILE;\n"
+    "                      at 8 MB it moves to FILE.1 (FILE.1 to FILE.2, up to FILE.3)\n"
+    "  --log-level L       the lowest level echoed to standard error: V verbose, D debug,\n"
+    "                      I info, W warning (default), E error\n"
     "  --help              this text\n";
+
+bool parseLevel(const std::string& letter, int* prio) {
+  for (const auto& l : kLogLevels) {
+    if (letter == l.letter) {
+      *prio = l.prio;
+      return true;
+    }
+  }
+  return false;
+}
 
 enum class parsed { kRun, kHelp, kWrong };
 
@@ -73,12 +108,21 @@ parsed parse(int argc, char** argv, options* opt) {
       {"--at-link", &options::atLink},
       {"--diag-socket", &options::diagSocket},
       {"--root-link", &options::rootLink},
+      {"--log", &options::logFile},
   };
   for (int i = 1; i < argc; i++) {
     const std::string a = argv[i];
     if (a == "--help" || a == "-h") return parsed::kHelp;
     if (a == "--app") {
       opt->app = true;
+      continue;
+    }
+    if (a == "--log-level") {
+      if (i + 1 >= argc || !parseLevel(argv[i + 1], &opt->echoLevel)) {
+        fprintf(stderr, "factory-sim: --log-level needs one of V D I W E\n");
+        return parsed::kWrong;
+      }
+      i++;
       continue;
     }
     bool known = false;
@@ -154,7 +198,8 @@ bool checkPlace(const options& opt) {
     const std::string& path;
   } kPaths[] = {{"--at-link", opt.atLink},
                  {"--diag-socket", opt.diagSocket},
-                 {"--root-link", opt.rootLink}};
+                 {"--root-link", opt.rootLink},
+                 {"--log", opt.logFile}};
   for (const auto& p : kPaths) {
     if (p.path.empty() || hostCanSee(p.path)) continue;
     fprintf(stderr,
@@ -274,7 +319,15 @@ int main(int argc, char** argv) {
   opt.atLink = absolute(opt.atLink);
   opt.diagSocket = absolute(opt.diagSocket);
   opt.rootLink = absolute(opt.rootLink);
+  opt.logFile = absolute(opt.logFile);
+  sim_log::setEchoLevel(opt.echoLevel);
   if (!checkPlace(opt)) return 1;
+  std::string logError;
+  if (!opt.logFile.empty() && !sim_log::setTranscript(opt.logFile, kTranscriptFileBytes,
+                                                      kTranscriptOlderFiles, &logError)) {
+    fprintf(stderr, "factory-sim: --log %s\n", logError.c_str());
+    return 1;
+  }
   if (chdir("/") != 0) {
     fprintf(stderr, "factory-sim: chdir /: %s\n", strerror(errno));
     return 1;

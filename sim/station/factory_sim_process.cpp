@@ -49,6 +49,8 @@ factory_sim::factory_sim(std::vector<std::string> args, bool keepLog) {
   diagSocket_ = runDir_ + "/diag.sock";
   if (keepLog) logFile_ = runDir_ + "/phone.log";
   std::vector<std::string> argv = {FACTORY_SIM_PATH, "--diag-socket", diagSocket_};
+  // The suites' own switch for log lines on standard error reaches the phone too.
+  if (getenv("FI_LOG_ECHO") != nullptr) argv.insert(argv.end(), {"--log-level", "V"});
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> cargs;
   for (std::string& a : argv) cargs.push_back(a.data());

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -240,6 +241,11 @@ TEST(FactorySim, HelpAndWrongOptionsAnswerTheUsage) {
        2,
        false,
        "factory-station: --expect 13 0: not a reply as diag prints it\n"},
+      {{FACTORY_SIM_PATH, "--log-level", "X"},
+       2,
+       false,
+       "factory-sim: --log-level needs one of V D I W E\n"},
+      {{FACTORY_SIM_PATH, "--log-level"}, 2, false, "factory-sim: --log-level needs one of V D I W E\n"},
   };
   for (const Case& c : kCases) {
     std::string err;
@@ -361,6 +367,8 @@ TEST(FactorySim, RefusesToActOnTheHostOrOnAnotherPhone) {
       {"AT link the host cannot see",
        {FACTORY_SIM_PATH, "--at-link", "/dev/shm/at-port"}},
       {"root link the host cannot see", {FACTORY_SIM_PATH, "--root-link", "/tmp/phone-root"}},
+      {"transcript the host cannot see", {FACTORY_SIM_PATH, "--log", "/tmp/phone.log"}},
+      {"transcript in no folder", {FACTORY_SIM_PATH, "--log", dir + "/none/phone.log"}},
   };
   for (const Case& c : kCases) {
     const auto got = run(c.argv);
@@ -481,6 +489,45 @@ bool receiveUntil(serial_test::pty_station& port, const std::string& tail, int m
   return true;
 }
 
+// With --log, every line of every level goes to the transcript in the
+// threadtime form, the last line the station caused among them, while
+// standard error keeps to its level (W unless --log-level says otherwise).
+TEST(FactorySim, TranscriptKeepsEveryLineStandardErrorItsLevel) {
+  std::string dir = FACTORY_SIM_PATH;
+  dir = dir.substr(0, dir.rfind('/')) + "/transcript.XXXXXX";
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  const std::string transcript = dir + "/phone.log";
+  {
+    sim_phone::factory_sim sim({"--log", transcript}, true);
+    ASSERT_TRUE(sim.ready());
+    serial_test::pty_station& port = sim.atStation();
+    ASSERT_TRUE(port.send("mark-of-the-station\r\n"));
+    ASSERT_TRUE(receiveUntil(port, "\r\nNOT AT COMMAND\r\n", 10000));
+    EXPECT_EQ(sim.stop(), 0);
+    std::vector<std::string> echoed = sim.logLines();
+    for (const std::string& line : echoed) {
+      EXPECT_TRUE(line.compare(0, 2, "W/") == 0 || line.compare(0, 2, "E/") == 0) << line;
+    }
+    EXPECT_FALSE(echoed.empty());  // the two errors of every start
+  }
+  std::ifstream in(transcript);
+  const std::regex form(
+      "\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d +\\d+ +\\d+ ([VDIWE]) \\S+ *: [\\s\\S]*");
+  std::string line;
+  std::string levels;
+  bool marked = false;
+  while (std::getline(in, line)) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(line, m, form)) << line;
+    if (levels.find(m[1].str()) == std::string::npos) levels += m[1].str();
+    marked = marked || line.find("NOT AT COMMAND:mark-of-the-station") != std::string::npos;
+  }
+  EXPECT_TRUE(marked);
+  for (const char* level : {"D", "I", "E"}) EXPECT_NE(levels.find(level), std::string::npos) << level;
+  unlink(transcript.c_str());
+  rmdir(dir.c_str());
+}
+
 std::string customNvFrame(char op, char id, const std::string& size, const std::string& data) {
   return std::string("\x4B\x0B\xFD\x00", 4) + op + '\x01' + id + std::string(5, '\0') + size +
          data + "\x0A\x0D\x7E";
@@ -493,7 +540,7 @@ std::string customNvFrame(char op, char id, const std::string& size, const std::
 TEST(FactorySim, StationBytesAreNeverDropped) {
   // "ret_val" is an info line; the frame worker's per-byte lines come too.
   sim_props::set("persist.vendor.factory.log.level", "3");
-  sim_phone::factory_sim sim(std::vector<std::string>{}, true);
+  sim_phone::factory_sim sim({"--log-level", "I"}, true);
   ASSERT_TRUE(sim.ready());
   serial_test::pty_station& port = sim.atStation();
   ASSERT_TRUE(port.ok());

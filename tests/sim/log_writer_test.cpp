@@ -159,6 +159,29 @@ TEST_F(LogWriter, EchoTakesItsLevelTheTranscriptEveryLine) {
   EXPECT_EQ(next, kLines);
 }
 
+// A text of several lines gives each line a head of its own, as logcat
+// prints it, so every transcript line can be read alone.
+TEST_F(LogWriter, EachLineOfATextHasItsHead) {
+  const std::string path = "/data/log-writer-lines";
+  unlink(path.c_str());
+  std::string error;
+  ASSERT_TRUE(sim_log::setTranscript(path, 1 << 20, 0, &error)) << error;
+  __android_log_write(ANDROID_LOG_INFO, "lines", "dispatch(): \n  start to process\n");
+  __android_log_write(ANDROID_LOG_INFO, "lines", "");
+  sim_log::flush();
+  const std::regex form("\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d +" +
+                        std::to_string(getpid()) + " +\\d+ I lines   : (.*)");
+  const std::vector<std::string> lines = linesOf(readFile(path));
+  const std::vector<std::string> kTexts = {"dispatch(): ", "  start to process", ""};
+  ASSERT_EQ(lines.size(), kTexts.size());
+  for (size_t i = 0; i < lines.size(); i++) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(lines[i], m, form)) << lines[i];
+    EXPECT_EQ(m[1].str(), kTexts[i]);
+  }
+  unlink(path.c_str());
+}
+
 // Standard error on a regular file is nobody's to rotate: once it holds
 // 16 MB, the echo says so once and writes no more there.
 TEST_F(LogWriter, EchoStopsWhenStandardErrorIsAFullFile) {
