@@ -2,13 +2,19 @@
 // in the same run: the bare pseudo-terminal and seqpacket round trips, a
 // bare write for a log line, a floor program of the AT path's own shape
 // (relay, reader, worker, the 200 ms wait) in alternating pairs with the
-// phone, and a bare seqpacket echo server of the diag socket's shape over
-// the same kept connections. Runs inside sim/sandbox (scripts/bench); every
-// latency is a sample set with its median and 99th percentile as counters
-// (microseconds), so that scripts/bench can print them as one table.
+// phone, and a bare seqpacket echo server with a thread per connection over
+// the same kept connections. The phone runs with its log as a user has it:
+// standard error on a file and a transcript (--log). Runs inside
+// sim/sandbox (scripts/bench); every latency is a sample set with its
+// median and 99th percentile as counters (microseconds), so that
+// scripts/bench can print them as one table.
 #include <benchmark/benchmark.h>
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <pty.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <string.h>
 #include <poll.h>
@@ -203,14 +209,15 @@ void BM_Diag251ThroughStandIn(benchmark::State& state) {
 
 // ---- log lines ------------------------------------------------------------
 
-// Standard error on /dev/null while it lives: log lines cost their one
-// write, as to the platform's log daemon, not the host's file system.
+// Standard error on /dev/null while it lives, for the in-process lines:
+// what is measured is the caller's cost, not the host's file system.
 struct quiet_stderr {
   quiet_stderr() : saved(dup(STDERR_FILENO)) {
     unique_fd null(open_cloexec("/dev/null", O_WRONLY));
     dup2(null.get(), STDERR_FILENO);
   }
   ~quiet_stderr() {
+    sim_log::flush();  // the log's writer is done with /dev/null
     dup2(saved, STDERR_FILENO);
     close(saved);
   }
@@ -257,11 +264,38 @@ long rssKb(pid_t pid) {
   return -1;
 }
 
-// A phone whose log lines go to /dev/null: one write each, as to the
-// platform's log daemon, without the host's file system in the figures.
-std::unique_ptr<sim_phone::factory_sim> startPhone() {
-  quiet_stderr quiet;
-  return std::make_unique<sim_phone::factory_sim>(std::vector<std::string>{"--app"});
+// The folder of the phones' transcripts, beside the binary: the build tree
+// is writable inside the sandbox and seen by the host.
+const std::string& logDir() {
+  static const std::string dir = [] {
+    char exe[PATH_MAX] = {};
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+    std::string d = n > 0 ? std::string(exe, static_cast<size_t>(n)) : std::string("./x");
+    d = d.substr(0, d.rfind('/')) + "/phone-log.XXXXXX";
+    return mkdtemp(d.data()) != nullptr ? d : std::string();
+  }();
+  return dir;
+}
+
+// A phone with its log as a user has it: standard error on a file and
+// every line in a transcript, one of its own.
+std::unique_ptr<sim_phone::factory_sim> startPhone(std::string* transcript = nullptr) {
+  static int phones = 0;
+  const std::string path = logDir() + "/phone" + std::to_string(++phones) + ".log";
+  if (transcript != nullptr) *transcript = path;
+  return std::make_unique<sim_phone::factory_sim>(std::vector<std::string>{"--app", "--log", path},
+                                                  true);
+}
+
+// Removes the transcripts once the run is over.
+void removeLogDir() {
+  DIR* dir = opendir(logDir().c_str());
+  if (dir == nullptr) return;
+  while (struct dirent* e = readdir(dir)) {
+    if (e->d_name[0] != '.') unlink((logDir() + "/" + e->d_name).c_str());
+  }
+  closedir(dir);
+  rmdir(logDir().c_str());
 }
 
 // A fresh phone, before any benchmark has sent it anything.
@@ -296,9 +330,10 @@ void BM_StartToReady(benchmark::State& state) {
 }
 
 sim_phone::factory_sim* sPhone = nullptr;
+std::string sPhoneTranscript;
 
 sim_phone::factory_sim& phone() {
-  if (sPhone == nullptr) sPhone = startPhone().release();
+  if (sPhone == nullptr) sPhone = startPhone(&sPhoneTranscript).release();
   return *sPhone;
 }
 
@@ -589,7 +624,9 @@ class kept_link {
   unique_fd fd_;
 };
 
-// One client, the phone and the bare server in alternation.
+constexpr double kRunUs = 1e6;  // each run of a diag row lasts at least this
+
+// One client, the phone and the bare server in alternation, for a second.
 void BM_Diag62OneClient(benchmark::State& state) {
   if (!phone().ready()) {
     state.SkipWithError("factory-sim not ready");
@@ -603,80 +640,157 @@ void BM_Diag62OneClient(benchmark::State& state) {
   }
   std::vector<double> us, bare;
   for (auto _ : state) {
-    double t0 = nowUs();
-    const bool right = isCapacityReply(phoneLink.ask(kCapacityRequest));
-    const double t = nowUs() - t0;
-    t0 = nowUs();
-    const bool echoed = bareLink.ask(kCapacityRequest) == kCapacityRequest;
-    bare.push_back(nowUs() - t0);
-    if (!right || !echoed) {
-      state.SkipWithError("a wrong reply");
-      return;
+    const double start = nowUs();
+    while (nowUs() - start < kRunUs) {
+      double t0 = nowUs();
+      const bool right = isCapacityReply(phoneLink.ask(kCapacityRequest));
+      us.push_back(nowUs() - t0);
+      t0 = nowUs();
+      const bool echoed = bareLink.ask(kCapacityRequest) == kCapacityRequest;
+      bare.push_back(nowUs() - t0);
+      if (!right || !echoed) {
+        state.SkipWithError("a wrong reply");
+        return;
+      }
     }
-    us.push_back(t);
-    state.SetIterationTime(t / 1e6);
+    state.SetIterationTime((nowUs() - start) / 1e6);
   }
   report(state, us);
   report(state, bare, "bare_");
 }
 
 // Requests per second of `clients` threads, each on a kept connection of
-// its own to `path`, each sending `perClient` requests one after another;
-// `wrong` counts the replies `check` refuses.
-double throughput(const std::string& path, int clients, int perClient,
-                  bool (*check)(const Packet&), std::atomic<int>* wrong) {
+// its own to `path`, each sending requests one after another until `runUs`
+// have passed (or `perClient` requests, when given); `wrong` counts the
+// replies `check` refuses and `sent` the requests.
+double throughput(const std::string& path, int clients, double runUs, long perClient,
+                  bool (*check)(const Packet&), std::atomic<long>* wrong, long* sent) {
   std::vector<std::unique_ptr<kept_link>> links;
   for (int c = 0; c < clients; c++) links.push_back(std::make_unique<kept_link>(path));
   std::atomic<int> go{0};
+  std::atomic<long> done{0};
   std::vector<std::thread> threads;
+  double t0 = 0;
   for (int c = 0; c < clients; c++) {
     threads.emplace_back([&, c] {
       while (go.load() == 0) std::this_thread::yield();
-      for (int i = 0; i < perClient; i++) {
+      long n = 0;
+      for (; perClient > 0 ? n < perClient : nowUs() - t0 < runUs; n++) {
         if (!check(links[c]->ask(kCapacityRequest))) (*wrong)++;
       }
+      done += n;
     });
   }
-  const double t0 = nowUs();
+  t0 = nowUs();
   go = 1;
   for (std::thread& t : threads) t.join();
-  return clients * perClient / ((nowUs() - t0) / 1e6);
+  *sent = done.load();
+  return *sent / ((nowUs() - t0) / 1e6);
 }
 
 bool isEcho(const Packet& reply) { return reply == kCapacityRequest; }
 
 void BM_DiagClients(benchmark::State& state) {
   const int clients = static_cast<int>(state.range(0));
-  const int perClient = std::max(200, 4000 / clients);
   if (!phone().ready()) {
     state.SkipWithError("factory-sim not ready");
     return;
   }
   for (auto _ : state) {
-    std::atomic<int> wrong{0};
-    std::atomic<int> wrongEcho{0};
-    const double bare = throughput(bareServer().path(), clients, perClient, isEcho, &wrongEcho);
-    const double rate = throughput(phone().diagSocket(), clients, perClient, isCapacityReply, &wrong);
-    state.SetIterationTime(clients * perClient / rate);
+    std::atomic<long> wrong{0};
+    long sent = 0;
+    const double bare = throughput(bareServer().path(), clients, kRunUs, 0, isEcho, &wrong, &sent);
+    const double rate =
+        throughput(phone().diagSocket(), clients, kRunUs, 0, isCapacityReply, &wrong, &sent);
+    state.SetIterationTime(sent / rate);
     state.counters["req_per_s"] = rate;
     state.counters["bare_req_per_s"] = bare;
-    state.counters["unmatched"] = wrong.load() + wrongEcho.load();
+    state.counters["unmatched"] = static_cast<double>(wrong.load());
   }
 }
 
-// After many requests over kept connections: what the phone holds then.
+long fileBytes(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : 0;
+}
+
+// The bytes of the phone's transcript (FILE, FILE.1, ...) and their count.
+long transcriptBytes(const std::string& path, int* files) {
+  long total = 0;
+  *files = 0;
+  for (int n = 0;; n++) {
+    const std::string name = n == 0 ? path : path + "." + std::to_string(n);
+    if (access(name.c_str(), F_OK) != 0) break;
+    total += fileBytes(name);
+    ++*files;
+  }
+  return total;
+}
+
+// After 300 000 requests over kept connections: what the phone holds then,
+// and what its log left on the disk (standard error's file and the
+// transcript).
 void BM_ResidentMemory(benchmark::State& state) {
   if (!phone().ready()) {
     state.SkipWithError("factory-sim not ready");
     return;
   }
   for (auto _ : state) {
-    std::atomic<int> wrong{0};
+    std::atomic<long> wrong{0};
+    long sent = 0;
     const double t0 = nowUs();
-    throughput(phone().diagSocket(), 8, 100000 / 8, isCapacityReply, &wrong);
+    throughput(phone().diagSocket(), 8, 0, 300000 / 8, isCapacityReply, &wrong, &sent);
     state.SetIterationTime((nowUs() - t0) / 1e6);
+    usleep(200000);  // the log's writer catches up
+    int files = 0;
     state.counters["rss_after_kb"] = static_cast<double>(rssKb(phone().pid()));
-    state.counters["unmatched"] = wrong.load();
+    state.counters["requests"] = static_cast<double>(sent);
+    state.counters["unmatched"] = static_cast<double>(wrong.load());
+    state.counters["stderr_bytes"] = static_cast<double>(fileBytes(phone().logFile()));
+    state.counters["transcript_bytes"] =
+        static_cast<double>(transcriptBytes(sPhoneTranscript, &files));
+    state.counters["transcript_files"] = files;
+  }
+}
+
+int threadsOf(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.compare(0, 8, "Threads:") == 0) return atoi(line.c_str() + 8);
+  }
+  return -1;
+}
+
+// 1500 connections held at once, each answered once, then closed: the
+// phone's threads and memory while they are held, and its memory after.
+void BM_HeldConnections(benchmark::State& state) {
+  constexpr int kHeld = 1500;
+  struct rlimit files;
+  getrlimit(RLIMIT_NOFILE, &files);
+  files.rlim_cur = files.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &files);
+  if (!phone().ready() || files.rlim_cur < kHeld + 100) {
+    state.SkipWithError("factory-sim not ready, or too few descriptors");
+    return;
+  }
+  for (auto _ : state) {
+    const double t0 = nowUs();
+    state.counters["threads_idle"] = threadsOf(phone().pid());
+    state.counters["rss_before_kb"] = static_cast<double>(rssKb(phone().pid()));
+    std::vector<std::unique_ptr<kept_link>> links;
+    int wrong = 0;
+    for (int i = 0; i < kHeld; i++) {
+      links.push_back(std::make_unique<kept_link>(phone().diagSocket()));
+      if (!isCapacityReply(links.back()->ask(kCapacityRequest))) wrong++;
+    }
+    state.counters["threads_held"] = threadsOf(phone().pid());
+    state.counters["rss_held_kb"] = static_cast<double>(rssKb(phone().pid()));
+    links.clear();
+    usleep(500000);  // the phone sees every close
+    state.counters["rss_closed_kb"] = static_cast<double>(rssKb(phone().pid()));
+    state.counters["unmatched"] = wrong;
+    state.SetIterationTime((nowUs() - t0) / 1e6);
   }
 }
 
@@ -696,10 +810,11 @@ BENCHMARK(BM_AtQueryOneWrite)->UseManualTime()->Iterations(200)->Unit(benchmark:
 BENCHMARK(BM_AtQueryTwoWrites)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AtLineUnderFiveBytes)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AtHundredLinesCloseTogether)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Diag62OneClient)->UseManualTime()->Iterations(2000);
+BENCHMARK(BM_Diag62OneClient)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_DiagClients)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(15)->Arg(32)->UseManualTime()
     ->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResidentMemory)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeldConnections)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   if (getenv("SIM_ROOT") == nullptr || access("/sim/commands.log", F_OK) != 0) {
@@ -710,6 +825,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   if (sPhone != nullptr) sPhone->stop();
+  removeLogDir();
   // The in-process hub and services live until the process ends.
   _exit(0);
 }

@@ -1,5 +1,6 @@
 """Prints the station benchmarks' JSON output as one table, each figure
-beside its baseline of the same run and their ratio."""
+beside its baseline of the same run and their ratio where the two measure
+the same kind of thing."""
 import json
 import sys
 
@@ -56,7 +57,7 @@ def main(path):
     b, err = get("BM_Diag62OneClient")
     if b:
         latency("diag 6/2, kept connection", "BM_Diag62OneClient", b["bare_p50_us"], "bare echo",
-                note="bare echo server %s, alternating" % us(b["bare_p50_us"]))
+                note="bare echo server %s, alternating for 1 s" % us(b["bare_p50_us"]))
     else:
         rows.append(("diag 6/2, kept connection", "-", "-", "-", err))
 
@@ -71,7 +72,7 @@ def main(path):
         latency(label + ": total", name, floor, "floor")
         latency(label + ": floor", name, 0, "", "floor_",
                 "same shape without the library, alternating")
-        latency(label + ": library", name, floor, "floor", "own_",
+        latency(label + ": library", name, 0, "", "own_",
                 "total less the floor of its pair")
     b, err = get("BM_AtHundredLinesCloseTogether")
     rows.append(("100 lines close together", us(b["real_time"] * 1000) if b else "-", "", "",
@@ -84,20 +85,41 @@ def main(path):
         rows.append(("diag 6/2, %d client%s" % (n, "s" if n > 1 else ""),
                      "%.0f req/s" % b["req_per_s"], "",
                      "%.3f x bare echo" % (b["req_per_s"] / b["bare_req_per_s"]),
-                     "bare echo %.0f req/s; %d unmatched" % (b["bare_req_per_s"], b["unmatched"])))
-    latency("factory-sim start to ready", "BM_StartToReady", pty, "pty")
+                     "bare echo %.0f req/s; 1 s each; %d unmatched"
+                     % (b["bare_req_per_s"], b["unmatched"])))
+    latency("factory-sim start to ready", "BM_StartToReady", 0, "")
     idle, err = get("BM_FreshPhoneIdleMemory")
     after, err2 = get("BM_ResidentMemory")
+    if idle:
+        rows.append(("resident memory, fresh phone", mb(idle["rss_idle_kb"] * 1024), "", "",
+                     "before any request"))
     if idle and after:
-        rows.append(("resident memory", "%.1f MB idle" % (idle["rss_idle_kb"] / 1024),
-                     "%.1f MB" % (after["rss_after_kb"] / 1024),
-                     "%.2f x idle" % (after["rss_after_kb"] / idle["rss_idle_kb"]),
-                     "a fresh phone; then after 100 000 diag requests"))
+        rows.append(("resident memory after 300 000 requests", mb(after["rss_after_kb"] * 1024),
+                     "", "%.2f x fresh" % (after["rss_after_kb"] / idle["rss_idle_kb"]),
+                     "8 clients on kept connections; %d unmatched" % after["unmatched"]))
+    if after:
+        left = after["stderr_bytes"] + after["transcript_bytes"]
+        rows.append(("log left after 300 000 requests", mb(left), "", "",
+                     "standard error's file %s, transcript %s in %d files"
+                     % (mb(after["stderr_bytes"]), mb(after["transcript_bytes"]),
+                        after["transcript_files"])))
+    held, err = get("BM_HeldConnections")
+    if held:
+        rows.append(("threads, 1500 connections held", "%d" % held["threads_held"], "", "",
+                     "%d before they came; %d unmatched" % (held["threads_idle"],
+                                                             held["unmatched"])))
+        rows.append(("resident memory, 1500 held", mb(held["rss_held_kb"] * 1024), "", "",
+                     "%s before they came, %s once they closed"
+                     % (mb(held["rss_before_kb"] * 1024), mb(held["rss_closed_kb"] * 1024))))
 
-    head = ("measure", "median", "p99", "ratio", "note")
+    head = ("measure", "median/value", "p99", "ratio", "note")
     widths = [max(len(str(r[i])) for r in rows + [head]) for i in range(5)]
     for r in [head] + rows:
         print("  ".join(str(c).ljust(w) for c, w in zip(r, widths)).rstrip())
+
+
+def mb(v):
+    return "%.1f MB" % (v / 1048576.0)
 
 
 def us(v):

@@ -454,7 +454,7 @@ void keep(int prio, const char* tag, const char* text) {
     clock_gettime(CLOCK_REALTIME, &s.when);
     s.tag.assign(tag);
     s.text.assign(text);
-    s.ticket.store(ticket);
+    s.ticket.store(ticket, std::memory_order_release);
   }
   unlock(s);
 

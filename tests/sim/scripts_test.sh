@@ -20,7 +20,7 @@ run() {  # run SCRIPT ARGS...: sets status, out, err
 }
 
 # Each prints its own lines; those whose arguments go to ctest add ctest's.
-for s in setup test test-tsan test-busy fuzz check-exports; do
+for s in setup test test-tsan test-busy fuzz check-exports bench; do
   run "$s" --help
   [[ $status -eq 0 ]] || fail "$s --help exits $status: $err"
   [[ $out == *"scripts/$s "* ]] || fail "$s --help does not show its usage: $out"
