@@ -366,10 +366,15 @@ void writeOut(Log& l, Writer* w, bool all) {
 
 void sleepUntilLines(Log& l, Writer* w) {
   std::unique_lock<std::mutex> hold(l.mu);
-  // Seen by a caller that stores a line after this, or that caller's
-  // ticket is seen here: either way the line is not left lying.
-  l.writerAsleep.store(true);
-  while (l.next.load() == w->cursor) l.wake.wait(hold);
+  for (;;) {
+    // Seen by a caller that stores a line after this, or that caller's
+    // ticket is seen here: either way the line is not left lying. Raised
+    // again before every wait: a caller late from an earlier sleep may
+    // have taken it down and woken this one for nothing.
+    l.writerAsleep.store(true);
+    if (l.next.load() != w->cursor) break;
+    l.wake.wait(hold);
+  }
   l.writerAsleep.store(false);
 }
 

@@ -108,6 +108,52 @@ TEST_F(LogWriter, AStuckOutputLosesTheOldestLinesAndSaysHowMany) {
   EXPECT_TRUE(sim_log::contains("line 99999 of the flood"));
 }
 
+// Callers that log now and then, each line after a pause, find the writer
+// asleep again and again: every line still goes out, none waits for the
+// next caller to wake the writer.
+TEST_F(LogWriter, EveryPauseEndsWithTheLineWritten) {
+  int fds[2];
+  ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+  unique_fd readEnd(fds[0]), writeEnd(fds[1]);
+  constexpr int kCallers = 8;
+  constexpr int kLines = 300;
+  std::string out;
+  std::thread reader;
+  {
+    stderr_on redirected(writeEnd.get());
+    sim_log::setEchoLevel(ANDROID_LOG_VERBOSE);
+    reader = std::thread([&] {
+      char buf[65536];
+      for (ssize_t n; (n = read(readEnd.get(), buf, sizeof(buf))) > 0;)
+        out.append(buf, static_cast<size_t>(n));
+    });
+    std::vector<std::thread> callers;
+    for (int c = 0; c < kCallers; c++) {
+      callers.emplace_back([c] {
+        for (int i = 0; i < kLines; i++) {
+          usleep(static_cast<useconds_t>((i * 7 + c * 13) % 2000));
+          __android_log_print(ANDROID_LOG_INFO, "pause", "caller %d line %d", c, i);
+        }
+      });
+    }
+    for (std::thread& t : callers) t.join();
+    sim_log::setEcho(false);
+  }
+  writeEnd.reset();
+  reader.join();
+  std::vector<std::string> missing;
+  const std::string head = "I/pause(" + std::to_string(getpid()) + "): ";
+  for (int c = 0; c < kCallers; c++) {
+    for (int i = 0; i < kLines; i++) {
+      const std::string line =
+          head + "caller " + std::to_string(c) + " line " + std::to_string(i) + "\n";
+      if (out.find(line) == std::string::npos) missing.push_back(line);
+    }
+  }
+  EXPECT_EQ(missing, std::vector<std::string>{});
+  EXPECT_EQ(linesOf(out).size(), static_cast<size_t>(kCallers * kLines));
+}
+
 // The echo takes the lines of its level and above; the transcript takes
 // every line in the threadtime form, rotated at its size into FILE.1 and
 // FILE.2 and never more, the newest line in FILE.
