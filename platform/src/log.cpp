@@ -49,6 +49,11 @@ constexpr long kGatherNs = 1000 * 1000;
 // holds this much, lines are no longer echoed to it.
 constexpr off_t kEchoFileBytes = 16 << 20;
 constexpr int kFlushMs = 2000;
+// The writer starts this many lines before the one that starts it: lines
+// other callers stored while it was being started lie among them. Earlier
+// ones were logged with no output (or they would have started it) and
+// are passed over.
+constexpr uint64_t kStartBack = 1024;
 
 // Where a line goes, decided when it is logged.
 constexpr uint8_t kToEcho = 1;
@@ -404,8 +409,8 @@ void* writerMain(void*) {
 
 void flushAtExit() { sim_log::flush(); }
 
-// The writer begins with the line of ticket `from`, the first one with an
-// output; false when no thread could be started.
+// The writer begins with the line of ticket `from`; false when no thread
+// could be started.
 bool startWriter(Log& l, uint64_t from) {
   std::lock_guard<std::mutex> hold(l.mu);
   if (l.writerStarted.load()) return true;
@@ -469,7 +474,7 @@ void keep(int prio, const char* tag, const char* text) {
   }
   if (!l.writerStarted.load(std::memory_order_acquire)) {
     if (outputs == 0) return;
-    if (!startWriter(l, ticket)) {
+    if (!startWriter(l, ticket > kStartBack ? ticket - kStartBack : 1)) {
       if ((outputs & kToEcho) != 0) echoNow(l, prio, tag, text);
       return;
     }
