@@ -104,9 +104,9 @@ class SerialReader : public ::testing::Test {
   }
 
   // Sends `first`, and `rest` while the reader is held at the read that
-  // took `first`, before it has handled it: `rest` waits in the terminal
-  // and is read as soon as that read is handled, however late this thread
-  // runs. The time at which the reader is let go.
+  // took `first` (or its start), before it has handled it: `rest` waits in
+  // the terminal and is read as soon as that read is handled, however late
+  // this thread runs. The time at which the reader is let go.
   long sendWhileHeld(const std::string& first, const std::string& rest) {
     sim_log::line_hold firstRead("read_a_line", "ret_val:");
     station.send(first);
