@@ -6,11 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "json_text.h"
+#include "support/json_text.h"
 
 namespace {
 
-using conf_test::parse;
+using test_json::parse;
 
 const Json::Value kSection = parse(R"({
   "str": "abc", "empty": "", "int": 42, "neg": -7, "real": 3.0, "frac": 2.5,

@@ -7,14 +7,14 @@
 #include "control/hardwareinfo_control.h"
 #include "control/log_capture.h"
 #include "control/property_control.h"
-#include "json_text.h"
+#include "support/json_text.h"
 #include "support/sim_root.h"
 
 namespace {
 
 constexpr const char* kConfPath = "/vendor/etc/velqari/factoryInterfaceConfig.json";
 
-using conf_test::parse;
+using test_json::parse;
 
 void setBoard(const std::string& id) { sim_hwinfo::writeTable("0x18 \"" + id + "\"\n"); }
 

@@ -206,7 +206,7 @@ TEST_F(FactoryNvConfTest, SectionMissingOrNotAnObject) {
   const char* const kRoots[] = {R"({})", R"({"factorynv": 3})", R"({"factorynv": [1, 2]})", R"([])"};
   for (const char* root : kRoots) {
     interfaceConf conf;
-    conf.root = nvtest::parseJson(root);
+    conf.root = test_json::parse(root);
     factoryNv nv(&conf);
     EXPECT_EQ(nv.flag_runin, nullptr) << root;
     EXPECT_TRUE(nv.nv_modes.empty()) << root;
@@ -295,7 +295,7 @@ class ReservedStore : public factoryNv {
 
 TEST_F(FactoryNvConfTest, ReservedFlagTestReadsByte0ThroughTheVirtualRead) {
   interfaceConf conf;
-  conf.root = nvtest::parseJson(R"({"factorynv": {}})");
+  conf.root = test_json::parse(R"({"factorynv": {}})");
   ReservedStore store(&conf);
   struct Case {
     int index;

@@ -7,22 +7,14 @@
 
 #include "conf/interfaceConf.h"
 #include "factorynv/factoryNv.h"
+#include "support/json_text.h"
 
 namespace nvtest {
-
-inline Json::Value parseJson(const std::string& text) {
-  Json::CharReaderBuilder builder;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  Json::Value value;
-  std::string errors;
-  reader->parse(text.data(), text.data() + text.size(), &value, &errors);
-  return value;
-}
 
 // Owns the configuration the store reads its section from.
 struct Store {
   explicit Store(const std::string& section) {
-    conf.root = parseJson(R"({"factorynv": )" + section + "}");
+    conf.root = test_json::parse(R"({"factorynv": )" + section + "}");
     nv = std::make_unique<factoryNv>(&conf);
   }
   factoryNv* operator->() { return nv.get(); }

@@ -1,12 +1,12 @@
 #pragma once
-// The configuration suites' sections, written as JSON text.
+// Configurations and sections written in the suites as JSON text.
 #include <gtest/gtest.h>
 #include <json/json.h>
 
 #include <memory>
 #include <string>
 
-namespace conf_test {
+namespace test_json {
 
 // The value of `text`; a text that does not parse fails the calling test.
 inline Json::Value parse(const std::string& text) {
@@ -18,4 +18,4 @@ inline Json::Value parse(const std::string& text) {
   return value;
 }
 
-}  // namespace conf_test
+}  // namespace test_json
